@@ -42,6 +42,10 @@ struct KelvaneState {
     // in the team file. Other nodes may renumber the teams, so every write
     // finds the record again by name first.
     TeamRecord team;
+    // The caller's team record as this node last read it from the team
+    // file or wrote it there: where `team` differs from it is what this
+    // node changed and has not written yet.
+    TeamRecord team_base;
     int team_no = 0;
     bool on_team = false;
     bool is_leader = false;

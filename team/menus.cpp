@@ -69,7 +69,15 @@ void ManagementMenu(KelvaneState& s) {
         common::write_line_codes("         `2(`5R`2)evive Team Mate                     `2(`5S`2)end Team Message");
         common::write_line_codes("         `2(`5P`2)assword Change                      `2(`%Q`2)uit to the Realm");
         switch (menu_key(s)) {
+            case 'J': JoinTeam(s); break;
+            case 'C': CreateTeam(s); break;
+            case 'E': ExitTeam(s); break;
+            case 'K': KickOffTeam(s); break;
+            case 'D': DisplayTeams(s); break;
+            case 'L': ListTeamMates(s); break;
             case 'Y': TeamTreasury(s); break;
+            case 'S': SendTeamMessage(s); break;
+            case 'P': ChangePassword(s); break;
             case 'Q': return;
             default: break;
         }

@@ -1,4 +1,7 @@
+#include <cmath>
+
 #include "common/colour_writers.hpp"
+#include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "platform/val.hpp"
@@ -7,7 +10,7 @@
 namespace kelvane {
 
 namespace {
-constexpr int kAmountInputMax = 255;
+constexpr int kLineInputMax = 255;
 }  // namespace
 
 std::string menu_separator() {
@@ -29,7 +32,7 @@ void echo_key_line(char key, std::string_view colour) {
 }
 
 int32_t read_amount() {
-    plat::ValResult v = plat::val(kit::door_input_line(kAmountInputMax));
+    plat::ValResult v = plat::val(read_line());
     return v.ok && v.value >= 1 ? v.value : 0;
 }
 
@@ -37,6 +40,62 @@ void not_on_team() {
     kit::door_write_line();
     common::write_line_codes("  `2You're not _on_ a team!");
     common::more_prompt();
+}
+
+void already_on_team() {
+    kit::door_write_line();
+    common::write_line_codes("  `2You're already _on_ a team!");
+    common::more_prompt();
+}
+
+void not_the_leader() {
+    kit::door_write_line();
+    common::write_line_codes("  `2You're not the leader of this team!");
+    common::more_prompt();
+}
+
+bool answered_yes() {
+    char key = kit::door_read_key();
+    echo_key_line(key);
+    return upper_key(key) == 'Y';
+}
+
+void drain_keys() {
+    while (kit::door_key_waiting()) kit::door_read_key();
+}
+
+std::string read_line() { return kit::door_input_line(kLineInputMax); }
+
+std::string printable(std::string_view text) {
+    std::string kept;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 32 && byte != 127) kept += c;
+    }
+    return kept;
+}
+
+bool same_password(std::string_view a, std::string_view b) {
+    return common::upper_case(a) == common::upper_case(b);
+}
+
+std::optional<int> listed_number(std::string_view answer, size_t count) {
+    plat::ValResult v = plat::val(answer);
+    if (!v.ok || v.value < 1 || static_cast<size_t>(v.value) > count) return std::nullopt;
+    return v.value;
+}
+
+std::string right_aligned(std::string_view text, size_t width) {
+    std::string line(text.size() < width ? width - text.size() : 0, ' ');
+    return line.append(text);
+}
+
+int64_t whole_gold(double treasury) {
+    if (!std::isfinite(treasury)) return 0;
+    constexpr double kShowMax = 9.0e18;
+    if (treasury > kShowMax) return static_cast<int64_t>(kShowMax);
+    if (treasury < -kShowMax) return -static_cast<int64_t>(kShowMax);
+    return std::llround(treasury);
 }
 
 }  // namespace kelvane

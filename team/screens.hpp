@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/player_record.hpp"
 #include "team/kelvane_state.hpp"
@@ -30,6 +32,40 @@ void TeamTreasury(KelvaneState& s);
 // "B": the bank.
 void Bank(KelvaneState& s);
 
+// Team management (one file each).
+// "C": found a team for 50,000 gold.
+void CreateTeam(KelvaneState& s);
+// "J": join a team with its password.
+void JoinTeam(KelvaneState& s);
+// "E": leave the team; the last member's leave deletes it.
+void ExitTeam(KelvaneState& s);
+// "K": the leader kicks a member off the team.
+void KickOffTeam(KelvaneState& s);
+// "L": the caller's team mates and their statistics.
+void ListTeamMates(KelvaneState& s);
+// "D": every team's members, or the ranking of all teams.
+void DisplayTeams(KelvaneState& s);
+// "P": the leader changes the join password.
+void ChangePassword(KelvaneState& s);
+
+// Team messages and notifications (team_message.cpp, team_mail.cpp).
+// "S": a message of up to 20 lines to every member of the caller's team.
+void SendTeamMessage(KelvaneState& s);
+// Tells victim that the caller (the leader) kicked him off the team.
+void MailKickNotice(const KelvaneState& s, uint8_t victim);
+// Tells recipient how his duel of a team battle against opponent_name of
+// opponent_team ended, and the experience he gained (won) or lost.
+void MailAttackResult(uint8_t recipient, std::string_view opponent_name, std::string_view opponent_team,
+                      int64_t experience, bool won);
+
+// ---- the member list of the kick and team-mate screens (member_list.cpp)
+
+// Draws the caller's team's members, numbered from 1 in record-number
+// order, 20 lines to a page; with mark_leader the member named leader
+// carries the leader's mark. Returns the members' record numbers in list
+// order (every member, up to 150).
+std::vector<uint8_t> ShowMemberList(const KelvaneState& s, bool mark_leader);
+
 // ---- helpers (screen_helpers.cpp)
 
 // The menus' separator: "`0" + "-=" 38 times + "-".
@@ -44,5 +80,28 @@ char upper_key(char key);
 int32_t read_amount();
 // A blank line, "  `2You're not _on_ a team!" and the more prompt.
 void not_on_team();
+// A blank line, "  `2You're already _on_ a team!" and the more prompt.
+void already_on_team();
+// A blank line, "  `2You're not the leader of this team!" and the more
+// prompt.
+void not_the_leader();
+// One key, echoed as a line of its own; true when it is "Y" or "y".
+bool answered_yes();
+// Reads keys already waiting, so a page is not skipped by keys typed ahead.
+void drain_keys();
+// A line the caller types (at most 255 characters).
+std::string read_line();
+// Only the printable bytes of text (32 and up, never 127): what a caller
+// types reaches no other caller's screen or mail as a control sequence.
+std::string printable(std::string_view text);
+// Passwords match without regard to case.
+bool same_password(std::string_view a, std::string_view b);
+// The number typed in answer, when it is a whole number from 1 to count.
+std::optional<int> listed_number(std::string_view answer, size_t count);
+// text with blanks in front up to width characters (never cut).
+std::string right_aligned(std::string_view text, size_t width);
+// Gold of a treasury as a whole number for the screen (a damaged value
+// shows as 0).
+int64_t whole_gold(double treasury);
 
 }  // namespace kelvane

@@ -129,6 +129,7 @@ void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i][team_offset::members + s.p] == 0) continue;
         s.team = decode_team(records[i]);
+        s.team_base = s.team;
         s.on_team = true;
         s.team_no = static_cast<int>(i);
         s.is_leader = s.team.leader == s.p;
@@ -170,9 +171,42 @@ void DeleteTeam(const KelvaneState& s, int index) {
     purge_empty_team_file(s);
 }
 
+std::vector<TeamRecord> read_teams(const KelvaneState& s) {
+    std::vector<TeamRecord> teams;
+    for (const TeamBytes& r : read_team_file(s)) teams.push_back(decode_team(r));
+    return teams;
+}
+
+int WriteCallerTeamLocked(KelvaneState& s, const std::function<void(TeamRecord&)>& change) {
+    if (!plat::file_exists(s.team_file())) return -1;
+    int index = LocateTeam(s);
+    if (index < 0) return -1;
+    TeamRecord record = merge_team(decode_team(read_team_record(s, index)), s.team_base, s.team);
+    if (change) change(record);
+    write_team_record(s, index, encode_team(record));
+    double shown_treasury = s.team.treasury;
+    s.team = s.team_base = record;
+    s.team.treasury = shown_treasury;
+    return index;
+}
+
+int WriteCallerTeam(KelvaneState& s) {
+    common::FileLock lock(s.team_file(), false);
+    return WriteCallerTeamLocked(s);
+}
+
+void RefreshCallerTeam(KelvaneState& s, const TeamRecord& file_record) {
+    s.team = merge_team(file_record, s.team_base, s.team);
+    s.team_base = file_record;
+    if (!file_record.is_member(s.p)) {
+        s.on_team = false;
+        s.is_leader = false;
+    }
+}
+
 int32_t MoveTreasury(KelvaneState& s, uint8_t kind, int32_t amount) {
     common::FileLock lock(s.team_file(), false);
-    if (!plat::file_exists(s.team_file())) return 0;
+    if (!s.on_team || !plat::file_exists(s.team_file())) return 0;
     int index = LocateTeam(s);
     if (index < 0) return 0;
     TeamBytes bytes = read_team_record(s, index);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,32 @@ int LocateTeam(KelvaneState& s);
 // down one number. Requires the team file's lock.
 void DeleteTeam(const KelvaneState& s, int index);
 
+// Every whole team record of the team file, in order; empty without a
+// file. Requires the team file's lock.
+std::vector<TeamRecord> read_teams(const KelvaneState& s);
+
+// Writes the caller's team record at once, on the record found again by
+// name: the file's record with this node's own unwritten changes laid over
+// it (merge_team), then `change` applied. The written record becomes both
+// team_base and team (team keeps the treasury it shows). Returns the
+// record's index, or -1 (nothing written) when the team or the file is
+// gone. The Locked form requires the team file's lock; the other takes it.
+int WriteCallerTeamLocked(KelvaneState& s, const std::function<void(TeamRecord&)>& change = {});
+int WriteCallerTeam(KelvaneState& s);
+
+// Takes the caller's team afresh from the file's record of it: the file's
+// values with this node's unwritten changes kept. A record that no longer
+// lists the caller takes him off the team. Requires the team file's lock,
+// held since file_record was read, and is followed under that hold by
+// PassOverUpdatesLocked: the file already holds every notice's change.
+void RefreshCallerTeam(KelvaneState& s, const TeamRecord& file_record);
+
 // Moves amount gold into (kind 3) or out of (kind 4) the caller's team's
 // safe: under the team file's lock the record is found by name, its
 // treasury changed and written back, and the notice posted. A withdrawal
 // larger than the safe in the file holds moves nothing. Returns the amount
-// moved; 0 without a notice when the team's record is gone.
+// moved; 0 without a notice when the caller is off the team or its record
+// is gone.
 int32_t MoveTreasury(KelvaneState& s, uint8_t kind, int32_t amount);
 
 // ---- notices
@@ -87,9 +109,20 @@ int32_t MoveTreasury(KelvaneState& s, uint8_t kind, int32_t amount);
 // team file's lock; PostUpdateLocked requires that lock held.
 void PostUpdate(KelvaneState& s, uint8_t kind, int32_t amount);
 void PostUpdateLocked(KelvaneState& s, uint8_t kind, int32_t amount);
-// Applies the other nodes' notices for the caller's team to `team` and
-// marks every notice not yet seen by the caller as seen.
+// A notice that player left the caller's team: the caller himself, or a
+// member the leader kicked off. Every node applies it as that player's
+// leave, the kicked member's own node included. Requires the team file's
+// lock.
+void PostLeaveLocked(KelvaneState& s, uint8_t player);
+// Applies the other nodes' notices for the caller's team to `team` (and
+// `team_base`, as the file holds them already) and marks every notice not
+// yet seen by the caller as seen. A leave notice naming the caller takes
+// him off the team.
 void ApplyUpdates(KelvaneState& s);
+// Marks every notice not yet seen by the caller as seen without applying
+// it: for a copy of the team just taken from the file, which holds every
+// change a notice tells of. Requires the team file's lock.
+void PassOverUpdatesLocked(KelvaneState& s);
 
 // ---- the end of a visit
 

@@ -61,6 +61,29 @@ bool team_bytes_has_members(std::span<const uint8_t, kTeamRecordSize> bytes) {
     return std::any_of(members.begin(), members.end(), [](uint8_t m) { return m != 0; });
 }
 
+namespace {
+
+template <typename T>
+T changed_or(const T& mine, const T& base, const T& file) {
+    return mine != base ? mine : file;
+}
+
+}  // namespace
+
+TeamRecord merge_team(const TeamRecord& file, const TeamRecord& base, const TeamRecord& mine) {
+    TeamRecord t = file;
+    t.leader = changed_or(mine.leader, base.leader, file.leader);
+    t.name = changed_or(mine.name, base.name, file.name);
+    t.password = changed_or(mine.password, base.password, file.password);
+    for (size_t i = 0; i < kPlayerSlots; ++i) {
+        t.members[i] = changed_or(mine.members[i], base.members[i], file.members[i]);
+        t.asleep[i] = changed_or(mine.asleep[i], base.asleep[i], file.asleep[i]);
+    }
+    t.guard_strength = changed_or(mine.guard_strength, base.guard_strength, file.guard_strength);
+    t.guard_endurance = changed_or(mine.guard_endurance, base.guard_endurance, file.guard_endurance);
+    return t;
+}
+
 DrawTable decode_draw(std::span<const uint8_t, kDrawTableSize> bytes) {
     DrawTable d;
     for (size_t i = 0; i < kPlayerSlots; ++i) d.withdraw_left[i] = get_i32(bytes, 4 * i);

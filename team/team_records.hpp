@@ -60,6 +60,14 @@ void set_team_bytes_treasury(std::span<uint8_t, kTeamRecordSize> bytes, double t
 // True when any members entry of an encoded record is set.
 bool team_bytes_has_members(std::span<const uint8_t, kTeamRecordSize> bytes);
 
+// The record to write back for a node that read `base` from the team file
+// and holds `mine` now, over `file` as the team file holds it: every field
+// (each members and asleep entry on its own) that differs between mine and
+// base is this node's change and is taken from mine; every other field from
+// file. The treasury is always the file's: treasury moves reach the file
+// when they are made.
+TeamRecord merge_team(const TeamRecord& file, const TeamRecord& base, const TeamRecord& mine);
+
 // Today's allowances of every player.
 struct DrawTable {
     std::array<int32_t, kPlayerSlots> withdraw_left{};

@@ -41,13 +41,19 @@ void write_notice(const std::string& file, const TeamUpdate& update) {
     notice.close();
 }
 
+// A join or leave is in the file already: the copy and what it was read
+// as both follow. A treasury move shows in the copy only (the file's
+// treasury is always the one written back).
 void apply(KelvaneState& s, const TeamUpdate& u) {
     switch (u.kind) {
         case kUpdateJoined:
-            if (u.player < kPlayerSlots) s.team.members[u.player] = 1;
-            break;
         case kUpdateLeft:
-            if (u.player < kPlayerSlots) s.team.members[u.player] = 0;
+            if (u.player >= kPlayerSlots) break;
+            s.team.members[u.player] = s.team_base.members[u.player] = u.kind == kUpdateJoined ? 1 : 0;
+            if (u.kind == kUpdateLeft && u.player == s.p) {
+                s.on_team = false;
+                s.is_leader = false;
+            }
             break;
         case kUpdateDeposit: s.team.treasury += u.amount; break;
         case kUpdateWithdrawal: s.team.treasury -= u.amount; break;
@@ -55,19 +61,38 @@ void apply(KelvaneState& s, const TeamUpdate& u) {
     }
 }
 
-}  // namespace
+// The notices the caller has not seen yet. Requires the team file's lock.
+std::vector<Pending> unseen_notices(const KelvaneState& s) {
+    std::vector<Pending> pending;
+    for (const std::string& file : plat::find_files("", kAllNotices)) {
+        Pending n{file, {}};
+        if (read_notice(file, n.update) && n.update.seen[s.p] == 0) pending.push_back(std::move(n));
+    }
+    return pending;
+}
 
-void PostUpdateLocked(KelvaneState& s, uint8_t kind, int32_t amount) {
+void mark_seen(const KelvaneState& s, Pending& n) {
+    n.update.seen[s.p] = 1;
+    write_notice(n.file, n.update);
+}
+
+void post_notice_locked(KelvaneState& s, uint8_t kind, uint8_t player, int32_t amount) {
     ++s.update_count;
     TeamUpdate u;
     u.kind = kind;
-    u.player = s.p;
+    u.player = player;
     u.amount = amount;
     u.on_team = s.on_team ? 1 : 0;
     u.team = static_cast<uint8_t>(s.team_no);
     u.seen[s.p] = 1;
     write_notice("tup" + std::to_string(s.update_count) + "." + s.node, u);
 }
+
+}  // namespace
+
+void PostUpdateLocked(KelvaneState& s, uint8_t kind, int32_t amount) { post_notice_locked(s, kind, s.p, amount); }
+
+void PostLeaveLocked(KelvaneState& s, uint8_t player) { post_notice_locked(s, kUpdateLeft, player, 0); }
 
 void PostUpdate(KelvaneState& s, uint8_t kind, int32_t amount) {
     common::FileLock lock(s.team_file(), false);
@@ -78,11 +103,7 @@ void ApplyUpdates(KelvaneState& s) {
     // Most key presses find no notice at all: no lock for them.
     if (plat::find_files("", kAllNotices).empty()) return;
     common::FileLock lock(s.team_file(), false);
-    std::vector<Pending> pending;
-    for (const std::string& file : plat::find_files("", kAllNotices)) {
-        Pending n{file, {}};
-        if (read_notice(file, n.update) && n.update.seen[s.p] == 0) pending.push_back(std::move(n));
-    }
+    std::vector<Pending> pending = unseen_notices(s);
     if (pending.empty()) return;
     // Teams may have been renumbered since the caller's team was last
     // found: find it again before comparing numbers. A team that is gone
@@ -90,9 +111,12 @@ void ApplyUpdates(KelvaneState& s) {
     bool team_found = s.on_team && LocateTeam(s) >= 0;
     for (Pending& n : pending) {
         if (team_found && n.update.team == s.team_no) apply(s, n.update);
-        n.update.seen[s.p] = 1;
-        write_notice(n.file, n.update);
+        mark_seen(s, n);
     }
+}
+
+void PassOverUpdatesLocked(KelvaneState& s) {
+    for (Pending& n : unseen_notices(s)) mark_seen(s, n);
 }
 
 // Deletes this node's own notices, seen by the others or not.

@@ -1,8 +1,6 @@
 // "Y": the team treasury, shared by all members, with a daily withdrawal
 // allowance. Every move reaches the team file at once and is posted as a
 // notice for team mates on other nodes.
-#include <cmath>
-
 #include "common/colour_writers.hpp"
 #include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
@@ -16,15 +14,6 @@ namespace {
 
 // Most gold a caller may hold after taking some from the treasury.
 constexpr int64_t kGoldInHandCap = 2000000000;
-
-// The treasury as a whole number for the screen (a damaged value shows as 0).
-int64_t whole_gold(double treasury) {
-    if (!std::isfinite(treasury)) return 0;
-    constexpr double kShowMax = 9.0e18;
-    if (treasury > kShowMax) return static_cast<int64_t>(kShowMax);
-    if (treasury < -kShowMax) return -static_cast<int64_t>(kShowMax);
-    return std::llround(treasury);
-}
 
 void deposit(KelvaneState& s) {
     kit::door_write_line();

@@ -1,0 +1,36 @@
+// The two notifications the team module mails: to a member kicked off the
+// team, and to each fighter of a team battle's other side.
+#include "common/text_helpers.hpp"
+#include "host/mail.hpp"
+#include "team/screens.hpp"
+
+namespace kelvane {
+
+void MailKickNotice(const KelvaneState& s, uint8_t victim) {
+    host::kelvane_send_mail(host::mail_file_name(s.host_dir, victim),
+                            {"`.",
+                             "`.  `2Team Notification From `0" + s.caller().name() + "`2!",
+                             host::kMailSeparator,
+                             "`.  `2Sorry, `0" + s.players[victim].name() + " `2but you just don't cut it for `0" +
+                                 s.team.name + "`2.",
+                             "`.  `2Don't try to contact us -- we've changed the locks.",
+                             "`."},
+                            host::MailFirstLine::none, true);
+}
+
+void MailAttackResult(uint8_t recipient, std::string_view opponent_name, std::string_view opponent_team,
+                      int64_t experience, bool won) {
+    std::string who = std::string(opponent_name) + " `2(`0" + std::string(opponent_team) + "`2)!";
+    std::string amount = common::format_commas(experience);
+    // Named in the working directory, which is the host game's.
+    host::kelvane_send_mail(host::mail_file_name("", recipient),
+                            {"`.  `%TEAM ATTACK RESULTS!",
+                             host::kMailSeparator,
+                             won ? "`.  `2You have killed `0" + who : "`.  `2You have been killed by `0" + who,
+                             won ? "`.  `2You receive `$" + amount + " `2experience!"
+                                 : "`.  `2You lose `$" + amount + " `2experience!",
+                             ""},
+                            host::MailFirstLine::dot, true);
+}
+
+}  // namespace kelvane
