@@ -41,19 +41,30 @@ void write_notice(const std::string& file, const TeamUpdate& update) {
     notice.close();
 }
 
+// A leave notice naming a player who has not seen it: the leader kicked
+// him off. It outlives its writer's visit until he has seen it, so a
+// member who is in the module when he is kicked always learns of it.
+bool unseen_kick(const TeamUpdate& u) {
+    return u.kind == kUpdateLeft && u.player < kPlayerSlots && u.seen[u.player] == 0;
+}
+
 // A join or leave is in the file already: the copy and what it was read
 // as both follow. A treasury move shows in the copy only (the file's
-// treasury is always the one written back).
-void apply(KelvaneState& s, const TeamUpdate& u) {
+// treasury is always the one written back). A leave naming the caller
+// takes him off the team, unless the file lists him again (he rejoined).
+void apply(KelvaneState& s, const TeamUpdate& u, bool file_lists_caller) {
     switch (u.kind) {
         case kUpdateJoined:
         case kUpdateLeft:
             if (u.player >= kPlayerSlots) break;
-            s.team.members[u.player] = s.team_base.members[u.player] = u.kind == kUpdateJoined ? 1 : 0;
-            if (u.kind == kUpdateLeft && u.player == s.p) {
-                s.on_team = false;
-                s.is_leader = false;
+            if (u.player == s.p) {
+                if (u.kind == kUpdateLeft && !file_lists_caller) {
+                    s.on_team = false;
+                    s.is_leader = false;
+                }
+                break;
             }
+            s.team.members[u.player] = s.team_base.members[u.player] = u.kind == kUpdateJoined ? 1 : 0;
             break;
         case kUpdateDeposit: s.team.treasury += u.amount; break;
         case kUpdateWithdrawal: s.team.treasury -= u.amount; break;
@@ -77,7 +88,10 @@ void mark_seen(const KelvaneState& s, Pending& n) {
 }
 
 void post_notice_locked(KelvaneState& s, uint8_t kind, uint8_t player, int32_t amount) {
-    ++s.update_count;
+    // A kick notice an earlier visit on this node left behind keeps its name.
+    std::string name;
+    do name = "tup" + std::to_string(++s.update_count) + "." + s.node;
+    while (plat::file_exists(name));
     TeamUpdate u;
     u.kind = kind;
     u.player = player;
@@ -85,7 +99,7 @@ void post_notice_locked(KelvaneState& s, uint8_t kind, uint8_t player, int32_t a
     u.on_team = s.on_team ? 1 : 0;
     u.team = static_cast<uint8_t>(s.team_no);
     u.seen[s.p] = 1;
-    write_notice("tup" + std::to_string(s.update_count) + "." + s.node, u);
+    write_notice(name, u);
 }
 
 }  // namespace
@@ -108,9 +122,10 @@ void ApplyUpdates(KelvaneState& s) {
     // Teams may have been renumbered since the caller's team was last
     // found: find it again before comparing numbers. A team that is gone
     // takes no notice.
-    bool team_found = s.on_team && LocateTeam(s) >= 0;
+    int index = s.on_team ? LocateTeam(s) : -1;
+    bool file_lists_caller = index >= 0 && read_team_record(s, index)[team_offset::members + s.p] != 0;
     for (Pending& n : pending) {
-        if (team_found && n.update.team == s.team_no) apply(s, n.update);
+        if (index >= 0 && n.update.team == s.team_no) apply(s, n.update, file_lists_caller);
         mark_seen(s, n);
     }
 }
@@ -119,14 +134,18 @@ void PassOverUpdatesLocked(KelvaneState& s) {
     for (Pending& n : unseen_notices(s)) mark_seen(s, n);
 }
 
-// Deletes this node's own notices, seen by the others or not.
+// Deletes this node's own notices, seen by the others or not, except a
+// kick its member has not seen yet.
 void delete_own_notices(const KelvaneState& s) {
     common::FileLock lock(s.team_file(), false);
     // Matched by hand rather than by the pattern "tup*." + node, so a node
     // text holding wildcard characters cannot reach other nodes' notices.
     for (const std::string& file : plat::find_files("", kAllNotices)) {
         size_t dot = file.rfind('.');
-        if (dot != std::string::npos && plat::same_name(file.substr(dot + 1), s.node)) plat::try_delete_file(file);
+        if (dot == std::string::npos || !plat::same_name(file.substr(dot + 1), s.node)) continue;
+        TeamUpdate u;
+        if (read_notice(file, u) && unseen_kick(u)) continue;
+        plat::try_delete_file(file);
     }
 }
 

@@ -25,7 +25,7 @@ void MemoryChannel::set_dtr(bool on) {
 }
 
 bool MemoryChannel::carrier() {
-    if (line_->hang_up_when_done && !keys_left()) line_->online = false;
+    if (line_->hang_up_when_done && !keys_left() && line_->later.empty()) line_->online = false;
     return line_->online;
 }
 

@@ -2,6 +2,8 @@
 // program sends is kept as a transcript, and the caller can hang up.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,11 +23,27 @@ struct CallerLine {
     bool online = true;
     bool hang_up_when_done = true;  // hang up once every typed key was read
     plat::WakeEvent arrival;
+    // Keys typed only once the program has read every key before them and
+    // waits for more (a caller who reads the screen first), each batch
+    // after its action: what other nodes do while the caller looks.
+    struct Later {
+        std::string keys;
+        std::function<void()> action;
+    };
+    std::deque<Later> later;
 
     bool keys_left() const { return pos < keys.size(); }
     void type(std::string_view bytes) {
         keys.append(bytes);
         if (keys_left()) arrival.signal();
+    }
+    // Types the next batch of later keys when every key before it is read.
+    void release_later() {
+        if (keys_left() || later.empty()) return;
+        Later next = std::move(later.front());
+        later.pop_front();
+        if (next.action) next.action();
+        type(next.keys);
     }
 };
 
@@ -68,7 +86,11 @@ public:
     void set_flow_control(int, int, int) override {}
     void set_worker_procs(WorkerProc, WorkerProc) override {}
     void worker() override {}
-    int arrival_fd() const override { return line_->arrival.fd(); }
+    // Asked only when the program is about to wait for a key.
+    int arrival_fd() const override {
+        line_->release_later();
+        return line_->arrival.fd();
+    }
     void clear_arrival() override;
 
 private:

@@ -36,6 +36,10 @@ ScriptedCaller::~ScriptedCaller() {
 
 void ScriptedCaller::keys(std::string_view bytes) { impl_->line->type(bytes); }
 
+void ScriptedCaller::later(std::string_view bytes, std::function<void()> action) {
+    impl_->line->later.push_back({std::string(bytes), std::move(action)});
+}
+
 void ScriptedCaller::local_keys(std::string_view bytes) {
     if (impl_->keyboard != nullptr)
         impl_->keyboard->type(bytes);

@@ -41,6 +41,11 @@ public:
 
     // Keys the remote caller types (queued in order).
     void keys(std::string_view bytes);
+    // Keys the remote caller types once the program has read every key
+    // typed before and waits for more, after action has run: keys that a
+    // screen draining typed-ahead keys does not see, and what another node
+    // does while this caller sits at a prompt.
+    void later(std::string_view bytes, std::function<void()> action = {});
     // Keys typed on the local keyboard (two-byte keys as "\0" + scan code).
     void local_keys(std::string_view bytes);
 

@@ -25,11 +25,28 @@ inline std::string crlf(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The transcript without its ANSI sequences: the text the caller read.
+inline std::string plain(const std::string& transcript) {
+    std::string text;
+    for (size_t i = 0; i < transcript.size(); ++i) {
+        if (transcript[i] != '\x1b') {
+            text += transcript[i];
+            continue;
+        }
+        if (i + 1 < transcript.size() && transcript[i + 1] == '[') {
+            i += 2;
+            while (i < transcript.size() && !(transcript[i] >= '@' && transcript[i] <= '~')) ++i;
+        }
+    }
+    return text;
+}
+
 struct PlayerSpec {
     std::string name;
     int16_t level = 1;
     int32_t gold = 0;
     int32_t bank = 0;
+    int32_t experience = 0;
 };
 
 inline host::PlayerRecord make_player(const PlayerSpec& spec) {
@@ -38,6 +55,7 @@ inline host::PlayerRecord make_player(const PlayerSpec& spec) {
     r.set_level(spec.level);
     r.set_gold(spec.gold);
     r.set_bank(spec.bank);
+    r.set_experience(spec.experience);
     return r;
 }
 

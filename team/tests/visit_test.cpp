@@ -11,26 +11,6 @@ using namespace kelvane;
 using namespace kelvane::testing;
 using kit::testing::count_of;
 
-namespace {
-
-// The transcript without its ANSI sequences: the text the caller read.
-std::string plain(const std::string& transcript) {
-    std::string text;
-    for (size_t i = 0; i < transcript.size(); ++i) {
-        if (transcript[i] != '\x1b') {
-            text += transcript[i];
-            continue;
-        }
-        if (i + 1 < transcript.size() && transcript[i + 1] == '[') {
-            i += 2;
-            while (i < transcript.size() && !(transcript[i] >= '@' && transcript[i] <= '~')) ++i;
-        }
-    }
-    return text;
-}
-
-}  // namespace
-
 TEST(KelvaneVisit, StartThatFailsEarlyWritesNothing) {
     Game game;
     game.players({{"Ann", 3, 500}});
