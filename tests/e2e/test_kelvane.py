@@ -1,11 +1,16 @@
 """kelvane as the host's module list starts it, with two callers on one team
 at once, each on a socket the program inherits: a deposit on one node shows
 in the other node's treasury after one key, and the team file ends with
-every move of both nodes, in whichever order they leave."""
+every move of both nodes, in whichever order they leave. And the sample
+game of the sandbox, as `scripts/play serve` runs it: a team founded by one
+caller, joined by a second at the same time, a team message and the
+ranking."""
 import os
 import struct
+import tempfile
 import unittest
 
+import harness
 from harness import Game, Player, have, start_door, write_lines
 
 TEAM_SIZE = 355
@@ -143,6 +148,91 @@ class TwoNodesOnOneTeam(unittest.TestCase):
     def test_node_two_leaves_first(self):
         self.play(first_to_leave=2)
 
+
+class FoundJoinAndWriteOnTheSampleGame(unittest.TestCase):
+    def setUp(self):
+        tmp = tempfile.TemporaryDirectory(prefix="drakmoor-kelvane-")
+        self.addCleanup(tmp.cleanup)
+        self.game = os.path.join(tmp.name, "game")
+        made = harness.sandbox("init", self.game)
+        self.assertEqual(made.returncode, 0, made.stderr)
+        self.server = harness.SandboxServer(self.game)
+        self.addCleanup(self.server.stop)
+
+    def enter(self, character, name):
+        """A caller on the node server who picks a character by its number
+        and then the team module, up to its management menu."""
+        caller = self.server.connect(name)
+        caller.wait_for("Who plays?")
+        caller.send("%d\r" % character)
+        caller.wait_for("Team Options")  # the module list's first entry
+        caller.send("1\r")
+        caller.wait_for("Your command, " + name)
+        caller.send("M")
+        caller.wait_for("Management Options")
+        return caller
+
+    def test_a_team_founded_on_one_node_is_joined_on_another_messaged_and_ranked(self):
+        eamon = self.enter(5, "Eamon")
+        eamon.send("C")
+        eamon.wait_for("for the house. [N]:")
+        eamon.send("Y")
+        eamon.wait_for("What will the name of the team be?")
+        eamon.send("Night Owls\r")
+        eamon.wait_for("(8 Letters Max)?")
+        eamon.send("hoot\r")
+        eamon.wait_for("Is this correct? [N]:")
+        eamon.send("YL")
+        eamon.wait_for("Night Owls Player Listing")
+        eamon.send("q\r")
+
+        brenna = self.enter(2, "Brenna")
+        brenna.send("J")
+        brenna.wait_for("  3 Night Owls")
+        brenna.send("3\r")
+        brenna.wait_for("Please enter the password for Night Owls:")
+        brenna.send("HOOT\r")
+        brenna.wait_for("Congratulations!  You're now a member of Night Owls!")
+        brenna.send(" ")
+
+        # One key on Eamon's node and Brenna is among his team mates.
+        eamon.send("L")
+        eamon.wait_for("    1 Brenna")
+        eamon.send("q\r")
+
+        brenna.send("S")
+        brenna.wait_for("Enter Your Text Here:")
+        brenna.send("Meet me at the inn.\r\r")
+        brenna.wait_for("Your command, Brenna?")
+        brenna.send("D")
+        brenna.wait_for("[L]ist or [R]ank?")
+        brenna.send("R")
+        # In file order, after the two sample teams: no gold in the safe yet,
+        # Eamon's 21,000 and Brenna's 40 experience.
+        brenna.wait_for("    " + "Night Owls".ljust(25) + "   " + "0".rjust(14) + " " * 14 + "21,040".rjust(14))
+        ranking = brenna.text()
+        at = [ranking.index(name) for name in ("The Iron Wolves", "Moonlit Blades", "Night Owls")]
+        self.assertEqual(at, sorted(at))
+
+        for caller in (brenna, eamon):
+            caller.send(" Q")
+            caller.wait_for("Team Options")
+            caller.send("Q")
+            caller.wait_for("ended with exit code 0")
+
+        players = harness.read_players(os.path.join(self.game, "player.dat"))
+        self.assertEqual(players[5].gold, 64000 - 50000)
+        for record in (1, 5):  # every member, the sender too
+            mail = harness.read_lines(os.path.join(self.game, "mail%d.dat" % record))
+            self.assertEqual(mail[:2], ["`.", "`.  `2Team Message From `0Brenna`2!"])
+            self.assertTrue(mail[2].startswith("`.`0-=-=-="), mail)
+            self.assertEqual(mail[3:], ["`.  Meet me at the inn.", ""])
+        with open(os.path.join(self.game, "doors", "kelvane", "teamfile.dat"), "rb") as f:
+            data = f.read()
+        self.assertEqual(len(data), 3 * TEAM_SIZE)
+        owls = data[2 * TEAM_SIZE:]
+        self.assertEqual((owls[0], owls[1:12], owls[32:37]), (5, bytes([10]) + b"Night Owls", bytes([4]) + b"hoot"))
+        self.assertEqual([i for i in range(150) if owls[41 + i]], [1, 5])
 
 if __name__ == "__main__":
     unittest.main()

@@ -32,14 +32,15 @@ struct SampleCharacter {
 };
 
 // Varied enough to try every module: poor and rich, healthy and hurt, one
-// dead (5, as a module that kills writes), and one deleted slot "X".
+// dead (5, as a module that kills writes), and one deleted slot "X". Eamon
+// is on no sample team and holds the 50,000 gold that founding one costs.
 const SampleCharacter kCharacters[] = {
     {"Aldric the Bold", 13, host::kSexMale, 1, 2500000, 9000000, 40, 410, 450, 9800000, 0, "Death Sword", "Dragon Scale"},
     {"Brenna", 1, host::kSexFemale, 2, 150, 0, 1, 12, 20, 40, 0, "Stick", "Coat"},
     {"Corwin", 2, host::kSexMale, 3, 99, 2400, 3, 30, 35, 620, 0, "Dagger", "Heavy Coat"},
     {"Dahlia", 3, host::kSexFemale, 1, 5000, 1000, 6, 44, 60, 2900, 0, "Short Sword", "Leather Vest"},
     {"X", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", ""},
-    {"Eamon", 5, host::kSexMale, 2, 42000, 15000, 12, 95, 120, 21000, 0, "Long Sword", "Bronze Armour"},
+    {"Eamon", 5, host::kSexMale, 2, 64000, 15000, 12, 95, 120, 21000, 0, "Long Sword", "Bronze Armour"},
     {"Fiona", 7, host::kSexFemale, 3, 8000, 250000, 18, 0, 210, 98000, 5, "Huge Axe", "Iron Armour"},
     {"Garrick", 10, host::kSexMale, 1, 1200000, 400000, 25, 300, 320, 1650000, 0, "Bastard Sword", "Graphite Armour"},
     {"Hilde", 12, host::kSexFemale, 2, 0, 6000000, 33, 150, 400, 5200000, 0, "Wan's Weapon", "Erdrick's Armour"},

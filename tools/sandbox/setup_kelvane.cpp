@@ -1,7 +1,8 @@
 // kelvane after its CONFIG run: "kelvane.cfg" in its folder (the host
 // directory, then an empty line), its entry in the module list and its line
 // in maint.bat. Two sample teams let the team screens, the treasury and the
-// doorguard be tried at once.
+// doorguard be tried at once; Brenna, Eamon and Fiona are on neither, so a
+// new team can be founded (Eamon has the gold) and joined.
 #include <array>
 #include <cstdint>
 #include <string>
