@@ -71,6 +71,20 @@ TEST(KelvaneManagement, FoundingCostsFiftyThousandAndAppendsTheTeam) {
     }
 }
 
+TEST(KelvaneManagement, NoTeamIsFoundedBeyondTheTablesOf149) {
+    Game game;
+    game.players({{"Ann", 3, 90000}, {"Bob"}});
+    std::vector<TeamRecord> full;
+    for (int i = 0; i < kMaxTeams; ++i) full.push_back(make_team("T" + std::to_string(i), {1}));
+    game.teams(full);
+    game.info(1, 0);
+    kit::testing::ScriptedCaller caller(no_session());
+    visit(caller, game, 1, "MC QQ");
+    EXPECT_NE(plain(caller.transcript()).find("There is no room for another team!"), std::string::npos);
+    EXPECT_EQ(game.teams().size(), static_cast<size_t>(kMaxTeams));
+    EXPECT_EQ(game.player(0).gold(), 90000);
+}
+
 TEST(KelvaneManagement, ANameFoundedMeanwhileOnAnotherNodeIsRefusedAndNothingOverwritten) {
     Game game;
     game.players({{"Old"}, {"Ann", 3, 120000}, {"Bob"}});
@@ -79,12 +93,16 @@ TEST(KelvaneManagement, ANameFoundedMeanwhileOnAnotherNodeIsRefusedAndNothingOve
     kit::testing::ScriptedCaller caller(no_session());
     caller.keys("MCY" "Wolves\r" "pw\r");
     // While Ann looks at her answers, Bob founds "WOLVES" on node 2.
-    caller.later("Y" "Pack\r" "pw\r" "Y" " QQ", [&] {
+    caller.later("Y" "Pack\r" "pw\r" "Y", [&] {
         std::vector<TeamRecord> teams = game.teams();
         teams.push_back(make_team("WOLVES", {2}));
         game.teams(teams);
     });
+    // The founding gold is written when the team is, before the visit ends.
+    int32_t gold_on_disk = 0;
+    caller.later("QQ", [&] { gold_on_disk = game.player(1).gold(); });
     visit(caller, game, 1, "");
+    EXPECT_EQ(gold_on_disk, 70000);
     EXPECT_NE(plain(caller.transcript()).find("Is this correct? [N]: Y\r\n\r\n  Wolves is already the name"),
               std::string::npos);
     std::vector<TeamRecord> teams = game.teams();
@@ -96,7 +114,7 @@ TEST(KelvaneManagement, ANameFoundedMeanwhileOnAnotherNodeIsRefusedAndNothingOve
     EXPECT_EQ(game.player(1).gold(), 70000);
 }
 
-TEST(KelvaneManagement, JoinListNumbersTeamsAndRedrawsForWhatIsNotAListedNumber) {
+TEST(KelvaneManagement, JoinListNumbersTeamsAndTheJoinFindsTheTeamAgainInTheFile) {
     Game game;
     std::vector<TeamRecord> seven;
     for (int i = 1; i <= 7; ++i) seven.push_back(make_team("Team" + std::to_string(i), {i}));
@@ -105,9 +123,19 @@ TEST(KelvaneManagement, JoinListNumbersTeamsAndRedrawsForWhatIsNotAListedNumber)
     game.teams(seven);
     game.info(1, 0);
     kit::testing::ScriptedCaller caller(no_session());
-    // 0, a number above the list, text and "?" redraw it; then team 7 with
-    // its password in other letter case, and a second join is refused.
-    visit(caller, game, 1, "MJ0\r8\rx\r?\r7\rsECRET\r J QQ");
+    // 0, a number above the list, text and "?" redraw it; then team 7, with
+    // its password in other letter case.
+    caller.keys("MJ0\r8\rx\r?\r7\r");
+    // Meanwhile on other nodes team 1 ceases to exist (team 7 is number 6
+    // now) and a member of team 7 deposits 300.
+    caller.later("sECRET\r YR J QQ", [&] {
+        KelvaneState mate = game.state(2, 7);
+        std::vector<TeamRecord> teams = game.teams();
+        teams.erase(teams.begin());
+        game.teams(teams);
+        MoveTreasury(mate, kUpdateDeposit, 300);
+    });
+    visit(caller, game, 1, "");
     std::string sent = caller.transcript();
     std::string seen = plain(sent);
     EXPECT_EQ(count_of(seen, "Teams Available"), 5u);
@@ -116,9 +144,15 @@ TEST(KelvaneManagement, JoinListNumbersTeamsAndRedrawsForWhatIsNotAListedNumber)
     EXPECT_NE(seen.find("Please enter the password for Team7: sECRET\r\n\r\n"
                         "  Congratulations!  You're now a member of Team7!"),
               std::string::npos);
+    // The deposit shows once: the joined record holds it already.
+    EXPECT_NE(seen.find("Gold In Safe: 300\r\n"), std::string::npos);
     EXPECT_NE(seen.find("You're already _on_ a team!"), std::string::npos);
-    EXPECT_TRUE(game.teams()[6].is_member(0));
-    EXPECT_TRUE(game.teams()[6].is_member(7));
+    std::vector<TeamRecord> teams = game.teams();
+    ASSERT_EQ(teams.size(), 6u);
+    EXPECT_EQ(teams[5].name, "Team7");
+    EXPECT_TRUE(teams[5].is_member(0));
+    EXPECT_TRUE(teams[5].is_member(7));
+    EXPECT_EQ(teams[5].treasury, 300);
 
     // A wrong password, and an empty line at the list, join nothing.
     Game other;
@@ -316,7 +350,12 @@ TEST(KelvaneManagement, RankingListsTeamsInFileOrderInItsColumns) {
     }
 
     kit::testing::ScriptedCaller list(no_session());
-    visit(list, game, 1, "MDL  QQ");
+    // A caller at a more prompt holds up no other node.
+    bool locked_at_prompt = true;
+    list.keys("MDL");
+    list.later("  QQ", [&] { locked_at_prompt = game.dir.exists("prog/teamfile.daX"); });
+    visit(list, game, 1, "");
+    EXPECT_FALSE(locked_at_prompt);
     std::string seen = plain(list.transcript());
     EXPECT_TRUE(seen_in_order(seen, {"Player List of Poor But Proud Fellowship Of\r\n\r\n    Ann *\r\n<MORE>",
                                      "Player List of Rich\r\n\r\n    Bob *\r\n    Cid\r\n<MORE>"}))
