@@ -20,14 +20,7 @@ void store_password(KelvaneState& s, const std::string& password) {
 }  // namespace
 
 void ChangePassword(KelvaneState& s) {
-    if (!s.on_team) {
-        not_on_team();
-        return;
-    }
-    if (!s.is_leader) {
-        not_the_leader();
-        return;
-    }
+    if (!leads_team(s)) return;
     kit::door_clear_screen();
     kit::door_write_line();
     kit::door_write_line();

@@ -51,41 +51,46 @@ void say_no_room() {
     common::more_prompt();
 }
 
+struct NameAndPassword {
+    std::string name;
+    std::string password;
+};
+
 // The name and password loop: returns once the caller confirms them.
-void ask_name_and_password(KelvaneState& s, const std::vector<std::string>& names) {
+NameAndPassword ask_name_and_password(const std::vector<std::string>& names) {
     for (;;) {
         kit::door_write_line();
         common::write_codes("`2What will the name of the team be?`% ");
-        s.team.name = common::filter_name(read_line(), team_offset::name_max);
-        if (name_taken(names, s.team.name)) {
-            say_name_taken(s.team.name);
+        std::string name = common::filter_name(read_line(), team_offset::name_max);
+        if (name_taken(names, name)) {
+            say_name_taken(name);
             continue;
         }
         common::write_codes("  `2What will the password be (8 Letters Max)?`% ");
-        s.team.password = printable(read_line()).substr(0, team_offset::password_max);
+        std::string password = printable(read_line()).substr(0, team_offset::password_max);
         kit::door_write_line();
-        common::write_line_codes("  `0" + s.team.name);
-        common::write_line_codes("  `2" + s.team.password);
+        common::write_line_codes("  `0" + name);
+        common::write_line_codes("  `2" + password);
         kit::door_write_line();
         kit::door_write_line();
         common::write_codes("  `2Is this correct? [`5N`2]:`% ");
-        if (answered_yes()) return;
+        if (answered_yes()) return {name, password};
     }
 }
 
 // Under the team file's lock: the name checked against the file as it is
 // now, the founding gold taken (and written, before the team exists), the
 // team appended at the end of the file.
-Founded found_team(KelvaneState& s, const std::string& name, const std::string& password) {
+Founded found_team(KelvaneState& s, const NameAndPassword& chosen) {
     common::FileLock lock(s.team_file(), false);
     std::vector<TeamRecord> teams = read_teams(s);
-    if (name_taken(team_names(teams), name)) return Founded::name_taken;
+    if (name_taken(team_names(teams), chosen.name)) return Founded::name_taken;
     if (teams.size() >= static_cast<size_t>(kMaxTeams)) return Founded::no_room;
 
     TeamRecord team;
     team.leader = s.p;
-    team.name = name;
-    team.password = password;
+    team.name = chosen.name;
+    team.password = chosen.password;
     team.members[s.p] = 1;
     s.team = s.team_base = team;
     s.on_team = true;
@@ -131,13 +136,13 @@ void CreateTeam(KelvaneState& s) {
         return;
     }
     for (;;) {
-        ask_name_and_password(s, names);
-        switch (found_team(s, s.team.name, s.team.password)) {
+        NameAndPassword chosen = ask_name_and_password(names);
+        switch (found_team(s, chosen)) {
             case Founded::done: return;
             case Founded::no_room: say_no_room(); return;
             case Founded::name_taken:
                 // Founded on another node meanwhile.
-                say_name_taken(s.team.name);
+                say_name_taken(chosen.name);
                 names = read_team_names(s);
                 break;
         }

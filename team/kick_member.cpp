@@ -23,14 +23,7 @@ void kick(KelvaneState& s, uint8_t victim) {
 }  // namespace
 
 void KickOffTeam(KelvaneState& s) {
-    if (!s.on_team) {
-        not_on_team();
-        return;
-    }
-    if (!s.is_leader) {
-        not_the_leader();
-        return;
-    }
+    if (!leads_team(s)) return;
     for (;;) {
         std::vector<uint8_t> listed = ShowMemberList(s, false);
         kit::door_write_line();

@@ -48,10 +48,16 @@ void already_on_team() {
     common::more_prompt();
 }
 
-void not_the_leader() {
+bool leads_team(const KelvaneState& s) {
+    if (!s.on_team) {
+        not_on_team();
+        return false;
+    }
+    if (s.is_leader) return true;
     kit::door_write_line();
     common::write_line_codes("  `2You're not the leader of this team!");
     common::more_prompt();
+    return false;
 }
 
 bool answered_yes() {

@@ -82,9 +82,10 @@ int32_t read_amount();
 void not_on_team();
 // A blank line, "  `2You're already _on_ a team!" and the more prompt.
 void already_on_team();
-// A blank line, "  `2You're not the leader of this team!" and the more
-// prompt.
-void not_the_leader();
+// True when the caller is on a team and leads it; otherwise a blank line,
+// why not ("  `2You're not _on_ a team!" or "  `2You're not the leader of
+// this team!") and the more prompt.
+bool leads_team(const KelvaneState& s);
 // One key, echoed as a line of its own; true when it is "Y" or "y".
 bool answered_yes();
 // Reads keys already waiting, so a page is not skipped by keys typed ahead.
