@@ -99,19 +99,29 @@ std::vector<PlayerRecord> kelvane_load_players(std::string_view path) {
     return players;
 }
 
-void kelvane_write_other_player(std::string_view path, int32_t record, const PlayerRecord& player) {
-    common::FileLock lock(path, true);
+PlayerRecord kelvane_read_player(std::string_view path, int32_t record) {
+    RecordFile file(kPlayerRecordSize);
+    open_retried(file, path);
+    PlayerRecord player;
+    read_at(file, record, player);
+    file.close();
+    return player;
+}
+
+void kelvane_write_player(std::string_view path, int32_t record, const PlayerRecord& player) {
     RecordFile file(kPlayerRecordSize);
     open_retried(file, path);
     write_at(file, record, player);
     file.close();
 }
 
+void kelvane_write_other_player(std::string_view path, int32_t record, const PlayerRecord& player) {
+    common::FileLock lock(path, true);
+    kelvane_write_player(path, record, player);
+}
+
 void kelvane_write_caller(std::string_view path, int32_t record, const PlayerRecord& player) {
-    RecordFile file(kPlayerRecordSize);
-    open_retried(file, path);
-    write_at(file, record, player);
-    file.close();
+    kelvane_write_player(path, record, player);
 }
 
 PlayerRecord orvtime_read_player(std::string_view path, int32_t record) {

@@ -34,6 +34,11 @@ std::vector<PlayerRecord> kelvane_load_players(std::string_view path);
 void kelvane_write_other_player(std::string_view path, int32_t record, const PlayerRecord& player);
 // The exit write of the caller's own record: no lock.
 void kelvane_write_caller(std::string_view path, int32_t record, const PlayerRecord& player);
+// One record read or written with the retried open and no lock of their
+// own: for a caller that holds the file's lock across reading a record
+// afresh and writing it back changed.
+PlayerRecord kelvane_read_player(std::string_view path, int32_t record);
+void kelvane_write_player(std::string_view path, int32_t record, const PlayerRecord& player);
 
 // ---- orvtime: every read and write holds the must-exist lock of path.
 

@@ -8,7 +8,7 @@ namespace {
 
 RandomSource* g_source = nullptr;
 
-RandomSource& seeded() {
+SeededRandom& seeded() {
     static SeededRandom s(clock().tick_ms());
     return s;
 }
@@ -18,6 +18,8 @@ RandomSource& seeded() {
 int32_t random(int32_t n) { return (g_source != nullptr ? *g_source : seeded()).next(n); }
 
 void set_random(RandomSource* source) { g_source = source; }
+
+void reseed_random() { seeded() = SeededRandom(clock().tick_ms()); }
 
 SeededRandom::SeededRandom(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
 

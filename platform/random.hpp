@@ -20,6 +20,9 @@ public:
 // Random(n) from the source in use.
 int32_t random(int32_t n);
 void set_random(RandomSource* source);  // nullptr: the seeded generator
+// Seeds the process-wide generator again from the tick count. A source
+// installed with set_random (a test's script) goes on as it is.
+void reseed_random();
 
 // A small fast generator (xorshift64*), seeded from the tick count.
 class SeededRandom final : public RandomSource {

@@ -82,7 +82,7 @@ void LoadDrawTable(KelvaneState& s) {
 // now: each node changes only its own caller's entries. When another node
 // has reset the table for a new day since this visit loaded it, the reset
 // values stay.
-void save_caller_allowances(const KelvaneState& s) {
+void SaveCallerAllowances(const KelvaneState& s) {
     common::FileLock lock(kDrawFile, false);
     if (!draw_file_whole() || stored_day_key() != s.day_key) return;
     plat::RecordFile table(kDrawTableSize);

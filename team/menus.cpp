@@ -52,6 +52,7 @@ void TeamOptionsMenu(KelvaneState& s) {
             case 'J': ManagementMenu(s); break;
             case 'B': Bank(s); break;
             case 'V': ViewOwnStats(s); break;
+            case 'D': CatapultScene(); break;
             case 'Q': plat::halt(0);
             default: break;
         }
@@ -75,6 +76,7 @@ void ManagementMenu(KelvaneState& s) {
             case 'K': KickOffTeam(s); break;
             case 'D': DisplayTeams(s); break;
             case 'L': ListTeamMates(s); break;
+            case 'A': TeamBattle(s); break;
             case 'Y': TeamTreasury(s); break;
             case 'S': SendTeamMessage(s); break;
             case 'P': ChangePassword(s); break;
@@ -92,6 +94,8 @@ void ActionMenu(KelvaneState& s) {
         common::write_line_codes("         `2(`5P`2)arty                                `2(`5I`2)nvade a House");
         common::write_line_codes("         `2(`5A`2)ttack Team                          `2(`%Q`2)uit");
         switch (menu_key(s)) {
+            case 'I': HouseInvasion(s); break;
+            case 'A': TeamBattle(s); break;
             case 'Q': return;
             default: break;
         }

@@ -9,7 +9,6 @@
 namespace kelvane {
 
 void delete_own_notices(const KelvaneState& s);
-void save_caller_allowances(const KelvaneState& s);
 
 void SaveOnExit(KelvaneState& s) {
     delete_own_notices(s);
@@ -21,7 +20,7 @@ void SaveOnExit(KelvaneState& s) {
     // team is now: kicks, joins, leaves, password changes and treasury moves
     // of any node reached the file when they were made, and stay.
     if (s.players_loaded && s.on_team) WriteCallerTeam(s);
-    if (s.draw_loaded) save_caller_allowances(s);
+    if (s.draw_loaded) SaveCallerAllowances(s);
     if (s.info_loaded) {
         int32_t seconds = kit::door_time_left();
         host::rewrite_info_minutes(s.info_path(), seconds > 0 ? seconds / 60 : 0);

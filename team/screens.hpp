@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,23 @@ void MailKickNotice(const KelvaneState& s, uint8_t victim);
 // opponent_team ended, and the experience he gained (won) or lost.
 void MailAttackResult(uint8_t recipient, std::string_view opponent_name, std::string_view opponent_team,
                       int64_t experience, bool won);
+
+// Team battles and house invasions (battle.cpp, invasion.cpp).
+// "A": a team battle against another team; a fallen caller ends the visit
+// (exit code 0).
+void TeamBattle(KelvaneState& s);
+// "I": a house invasion, once a day; a caller killed there ends the visit
+// (exit code 255).
+void HouseInvasion(KelvaneState& s);
+// The team question of the battle and the invasion: "?" lists the other
+// teams, a number names a team of the team file as it is now. Returns the
+// team's record as read then, or nothing when the caller quits. refused
+// shows why a team cannot be taken (or asks to confirm) and returns true to
+// ask again.
+std::optional<TeamRecord> ChooseEnemyTeam(const KelvaneState& s,
+                                          const std::function<bool(const TeamRecord&)>& refused);
+// "D" of the team options menu, not shown: the catapult scene.
+void CatapultScene();
 
 // ---- the member list of the kick and team-mate screens (member_list.cpp)
 

@@ -124,6 +124,22 @@ void ApplyUpdates(KelvaneState& s);
 // change a notice tells of. Requires the team file's lock.
 void PassOverUpdatesLocked(KelvaneState& s);
 
+// ---- other players' records (player_table.cpp)
+
+// Takes every player's record but the caller's afresh from the player file,
+// under its lock.
+void RefreshPlayers(KelvaneState& s);
+// The table's record of a player as the file holds it now (read again into
+// the table); the caller's own record is the in-memory one. Requires the
+// player file's lock, held until StorePlayer has written the change.
+host::PlayerRecord& FreshPlayer(KelvaneState& s, int record);
+// Writes the table's record of a player. Requires the player file's lock.
+void StorePlayer(const KelvaneState& s, int record);
+
+// The caller's allowances written into the table as it is in the file now
+// (the exit routine does this too).
+void SaveCallerAllowances(const KelvaneState& s);
+
 // ---- the end of a visit
 
 // The exit routine: deletes this node's notices, writes back what was
