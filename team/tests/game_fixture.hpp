@@ -47,6 +47,14 @@ struct PlayerSpec {
     int32_t gold = 0;
     int32_t bank = 0;
     int32_t experience = 0;
+    // For fights and invasions.
+    int16_t strength = 0;
+    int16_t hit_max = 0;
+    int16_t hit_points = 0;
+    int16_t defense = 0;
+    int16_t gems = 0;
+    uint8_t dead = 0;
+    uint8_t online = 0;
 };
 
 inline host::PlayerRecord make_player(const PlayerSpec& spec) {
@@ -56,6 +64,13 @@ inline host::PlayerRecord make_player(const PlayerSpec& spec) {
     r.set_gold(spec.gold);
     r.set_bank(spec.bank);
     r.set_experience(spec.experience);
+    r.set_strength(spec.strength);
+    r.set_hit_max(spec.hit_max);
+    r.set_hit_points(spec.hit_points);
+    r.set_defense(spec.defense);
+    r.set_gems(spec.gems);
+    r.set_dead(spec.dead);
+    r.set_online(spec.online);
     return r;
 }
 
@@ -112,6 +127,18 @@ public:
             TeamBytes b{};
             std::copy_n(bytes.begin() + static_cast<long>(at), kTeamRecordSize, b.begin());
             list.push_back(decode_team(b));
+        }
+        return list;
+    }
+
+    std::vector<std::string> lines(const std::string& name) const {
+        std::vector<std::string> list;
+        std::string text = dir.read(name);
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find("\r\n", at);
+            if (end == std::string::npos) end = text.size();
+            list.push_back(text.substr(at, end - at));
+            at = end + 2;
         }
         return list;
     }
