@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -174,10 +175,13 @@ public:
 };
 
 // Runs the whole program in-process for a caller on node (info file
-// "info." + node must exist) typing keys; returns the exit code.
-inline int visit(kit::testing::ScriptedCaller& caller, const Game& game, int node, std::string_view keys) {
+// "info." + node must exist) typing keys; returns the exit code. at_start
+// runs first inside the run (to install a test clock).
+inline int visit(kit::testing::ScriptedCaller& caller, const Game& game, int node, std::string_view keys,
+                 const std::function<void()>& at_start = {}) {
     caller.keys(keys);
     return caller.run([&] {
+        if (at_start) at_start();
         std::string prog = game.prog() + "kelvane";
         std::string n = std::to_string(node);
         std::string drop = "-Dinfo." + n;
