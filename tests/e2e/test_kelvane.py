@@ -1,10 +1,10 @@
 """kelvane as the host's module list starts it, with two callers on one team
 at once, each on a socket the program inherits: a deposit on one node shows
 in the other node's treasury after one key, and the team file ends with
-every move of both nodes, in whichever order they leave. And the sample
-game of the sandbox, as `scripts/play serve` runs it: a team founded by one
-caller, joined by a second at the same time, a team message and the
-ranking."""
+every move of both nodes, in whichever order they leave. A team battle of
+two duels, its four result mails and its news. And the sample game of the
+sandbox, as `scripts/play serve` runs it: a team founded by one caller,
+joined by a second at the same time, a team message and the ranking."""
 import os
 import struct
 import tempfile
@@ -147,6 +147,54 @@ class TwoNodesOnOneTeam(unittest.TestCase):
 
     def test_node_two_leaves_first(self):
         self.play(first_to_leave=2)
+
+
+MAIL_SEPARATOR = "`.`0" + "-=" * 37 + "-`2"
+NEWS_SEPARATOR = "`." + " " * 32 + "`2-`0=`2-`0=`2-`0=`2-"
+
+
+def attack_result(won, opponent, team_name, amount):
+    return ["`.  `%TEAM ATTACK RESULTS!", MAIL_SEPARATOR,
+            ("`.  `2You have killed `0" if won else "`.  `2You have been killed by `0") + opponent +
+            " `2(`0" + team_name + "`2)!",
+            ("`.  `2You receive `$" if won else "`.  `2You lose `$") + amount + " `2experience!", ""]
+
+
+class TeamBattle(unittest.TestCase):
+    def test_a_battle_of_two_duels_mails_every_fighter_and_writes_the_news(self):
+        # Strength 100 against 1 hit point wins at the first strike, whatever
+        # the draws; strikes of at most 2 cannot fell 50 hit points first.
+        def strong(name, experience):
+            return Player(name=name, level=8, strength=100, hit_max=50, experience=experience)
+
+        def weak(name, experience):
+            return Player(name=name, level=3, strength=1, hit_max=1, experience=experience)
+
+        game = self.enterContext(TeamGame(
+            [strong("Ann", 10), strong("Bo", 20), weak("Rex", 1000), weak("Sly", 2000)],
+            [team("Crew", [0, 1], 0, 0), team("Wolves", [2, 3], 2, 0)]))
+        ann = self.enterContext(game.visit(1, 0, "Ann"))
+        for wait, keys in (("Your command, Ann?", "A"), ("Action Options", "A"),
+                           ("(A)ttack Another Team", "A"), ("Which team (Q to Quit, ? to List)?", "2\r"),
+                           ("Are you sure you want to attack Wolves? [N]:", "Y"),
+                           ("You look over, and square off against Rex", " "), ("Your Choice, Ann?", "A"),
+                           ("You receive 600 experience!", " "), ("Bo received 1,200 experience!", " "),
+                           ("Action Options", "Q"), ("Team Options", "Q")):
+            ann.wait_for(wait)
+            ann.send(keys)
+        self.assertEqual(ann.exit_code(), 0)
+
+        self.assertEqual([(p.experience, p.dead) for p in game.players()],
+                         [(610, 0), (1220, 0), (900, 5), (1800, 5)])
+        mails = [harness.read_lines(game.file("mail%d.dat" % n)) for n in range(4)]
+        self.assertEqual(mails[0], ["`."] + attack_result(True, "Rex", "Wolves", "600"))
+        self.assertEqual(mails[1], ["`."] + attack_result(True, "Sly", "Wolves", "1,200"))
+        self.assertEqual(mails[2], ["`."] + attack_result(False, "Ann", "Crew", "100"))
+        self.assertEqual(mails[3], ["`."] + attack_result(False, "Bo", "Crew", "200"))
+        self.assertEqual(harness.read_lines(game.file("lognow.txt")),
+                         ["`.  `%Crew `2has initiated a team fight against `0Wolves`2!",
+                          "`.  `5Ann `2(`0Crew`2) has killed `5Rex`2!",
+                          "`.  `5Bo `2(`0Crew`2) has killed `5Sly`2!", NEWS_SEPARATOR])
 
 
 class FoundJoinAndWriteOnTheSampleGame(unittest.TestCase):

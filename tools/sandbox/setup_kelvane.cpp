@@ -1,8 +1,11 @@
 // kelvane after its CONFIG run: "kelvane.cfg" in its folder (the host
 // directory, then an empty line), its entry in the module list and its line
-// in maint.bat. Two sample teams let the team screens, the treasury and the
-// doorguard be tried at once; Brenna, Eamon and Fiona are on neither, so a
-// new team can be founded (Eamon has the gold) and joined.
+// in maint.bat. Two sample teams let the team screens, the treasury, a team
+// battle and a house invasion be tried at once: each team has members to
+// fight and a doorguard at its door, and Hilde sleeps in the Moonlit Blades'
+// house (with the host's sleep marker), a sleeper worth murdering. Brenna,
+// Eamon and Fiona are on neither team, so a new team can be founded (Eamon
+// has the gold) and joined.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -22,6 +25,7 @@ constexpr size_t kLeader = 0;
 constexpr size_t kName = 1;       // short string, at most 30 characters
 constexpr size_t kPassword = 32;  // short string, at most 8 characters
 constexpr size_t kMembers = 41;   // 150 bytes
+constexpr size_t kAsleep = 191;   // 150 bytes
 constexpr size_t kTreasury = 341; // 80-bit extended float
 constexpr size_t kGuardStrength = 351;
 constexpr size_t kGuardEndurance = 353;
@@ -31,6 +35,7 @@ struct SampleTeam {
     std::string name;
     std::string password;
     std::vector<uint8_t> members;
+    std::vector<uint8_t> asleep;
     double treasury;
     int16_t guard_strength;
     int16_t guard_endurance;
@@ -53,6 +58,7 @@ std::string encode(const SampleTeam& team) {
     put_string(rec, kName, team.name);
     put_string(rec, kPassword, team.password);
     for (uint8_t m : team.members) rec[kMembers + m] = 1;
+    for (uint8_t m : team.asleep) rec[kAsleep + m] = 1;
     common::encode_extended(team.treasury, std::span<uint8_t, common::kExtendedSize>(rec.data() + kTreasury,
                                                                                       common::kExtendedSize));
     put16(rec, kGuardStrength, team.guard_strength);
@@ -76,12 +82,15 @@ void setup_kelvane(const ProgramSetup& setup) {
     // is led by the level 13 player, the second by the level 12 player and
     // still lists the deleted slot 4, which the MAINT run takes off.
     const std::vector<SampleTeam> teams = {
-        {0, "The Iron Wolves", "HOWL", {0, 3, 7}, 25000.0, 0, 0},
-        {8, "Moonlit Blades", "SILVER", {8, 2, 4}, 1200.0, 150, 10},
+        {0, "The Iron Wolves", "HOWL", {0, 3, 7}, {}, 25000.0, 40, 60},
+        {8, "Moonlit Blades", "SILVER", {8, 2, 4}, {8}, 1200.0, 150, 10},
     };
     std::string file;
     for (const SampleTeam& team : teams) file += encode(team);
     plat::rewrite_file(setup.in_program_dir("teamfile.dat"), file);
+    // The host's marker for a player asleep in a module: Hilde (record 8).
+    plat::rewrite_lines(setup.in_game_dir("out.8"), {"`.`2is asleep in the `0Moonlit Blades`2 team house.",
+                                                     setup.program.dir + setup.program.file + " *"});
 }
 
 }  // namespace sandbox
