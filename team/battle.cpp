@@ -24,7 +24,6 @@ namespace kelvane {
 namespace {
 
 constexpr size_t kNewsLineMax = 79;
-constexpr int64_t kExperienceCap = 2000000000;
 constexpr int kListPageTeams = 20;
 
 using Flags = std::array<bool, kPlayerSlots>;
@@ -165,7 +164,7 @@ private:
             loss = std::llabs(e / 10);
             loser.set_experience(clamp_experience(e - loss));
             loser.set_dead(host::kDeadKilled);
-            if (e - loss > 0 && w + gain <= kExperienceCap) winner.set_experience(clamp_experience(w + gain));
+            if (e - loss > 0 && w + gain <= kMostExperience) winner.set_experience(clamp_experience(w + gain));
             StorePlayer(s_, pair.enemy);
             StorePlayer(s_, pair.own);
         }

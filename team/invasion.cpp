@@ -15,7 +15,6 @@
 #include "common/text_helpers.hpp"
 #include "host/mail.hpp"
 #include "host/news.hpp"
-#include "host/player_file.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
@@ -31,8 +30,6 @@ namespace {
 
 constexpr int kDeathExitCode = 255;
 constexpr int kMostInvasions = 200;
-constexpr int64_t kExperienceCap = 2000000000;
-constexpr double kGoldCap = 2000000000.0;
 constexpr int32_t kMostGems = INT16_MAX;
 
 void invasion_head() {
@@ -120,7 +117,7 @@ private:
         common::write_line_codes("  `0You lost `%" + common::format_commas(loss) + " `0experience!");
         me().set_dead(host::kDeadKilled);
         me().set_online(0);
-        host::kelvane_write_other_player(s_.player_file(), s_.p, me());
+        StoreCaller(s_);
         kit::door_write_line();
         common::write_line_codes("  `4Player killed... Aborting invasion...");
         kit::door_write_line();
@@ -185,7 +182,7 @@ private:
             v.set_experience(v.experience() - gain);
             v.set_gems(static_cast<int16_t>(v.gems() - gems));
             v.set_dead(host::kDeadKilled);
-            gained = static_cast<int64_t>(me().experience()) + gain <= kExperienceCap;
+            gained = static_cast<int64_t>(me().experience()) + gain <= kMostExperience;
             if (gained) me().set_experience(me().experience() + gain);
             me().set_gems(static_cast<int16_t>(me().gems() + gems));
             StorePlayer(s_, victim);
@@ -253,7 +250,7 @@ private:
             common::more_prompt();
             return false;
         }
-        std::string shown = share > kGoldCap ? "2000000000" : common::format_commas(static_cast<int64_t>(share));
+        std::string shown = share > static_cast<double>(kMostGoldInHand) ? "2000000000" : common::format_commas(static_cast<int64_t>(share));
         common::write_line_codes("  `2It appears that you can safely steal up to `$" + shown + "`2 gold!");
         common::write_codes("  `2Try it? [`5Y`2]:`% ");
         char key = kit::door_read_key();
@@ -265,11 +262,11 @@ private:
             common::write_line_codes("  `2You did it!");
             kit::door_write_line();
             // Never more than keeps the caller's gold at 2,000,000,000.
-            changes_.take = std::min(std::round(share), std::max(0.0, kGoldCap - me().gold()));
+            changes_.take = std::min(std::round(share), std::max(0.0, static_cast<double>(kMostGoldInHand - me().gold())));
             auto taken = static_cast<int32_t>(write_house());
             house_.treasury -= taken;
             me().set_gold(me().gold() + taken);
-            host::kelvane_write_other_player(s_.player_file(), s_.p, me());
+            StoreCaller(s_);
             common::write_line_codes("  `2Your gold is now equal to `$" + common::format_commas(me().gold()) +
                                      " `2gold.");
         } else {

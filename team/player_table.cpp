@@ -4,6 +4,7 @@
 // other nodes wrote meanwhile is kept.
 #include <algorithm>
 
+#include "common/lock_file.hpp"
 #include "host/player_file.hpp"
 #include "team/team_files.hpp"
 
@@ -25,7 +26,13 @@ host::PlayerRecord& FreshPlayer(KelvaneState& s, int record) {
 }
 
 void StorePlayer(const KelvaneState& s, int record) {
+    if (record >= s.player_count) return;
     host::kelvane_write_player(s.player_file(), record, s.players[static_cast<size_t>(record)]);
+}
+
+void StoreCaller(const KelvaneState& s) {
+    common::FileLock lock(s.player_file(), true);
+    StorePlayer(s, s.p);
 }
 
 }  // namespace kelvane

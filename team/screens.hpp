@@ -86,6 +86,11 @@ std::vector<uint8_t> ShowMemberList(const KelvaneState& s, bool mark_leader);
 
 // ---- helpers (screen_helpers.cpp)
 
+// The most gold a caller may hold after taking some from a treasury, and
+// the most experience a gain may bring a winner to.
+inline constexpr int64_t kMostGoldInHand = 2000000000;
+inline constexpr int64_t kMostExperience = 2000000000;
+
 // The menus' separator: "`0" + "-=" 38 times + "-".
 std::string menu_separator();
 // A key echoed as a line of its own, upper-cased; a control key is echoed

@@ -133,8 +133,11 @@ void RefreshPlayers(KelvaneState& s);
 // the table); the caller's own record is the in-memory one. Requires the
 // player file's lock, held until StorePlayer has written the change.
 host::PlayerRecord& FreshPlayer(KelvaneState& s, int record);
-// Writes the table's record of a player. Requires the player file's lock.
+// Writes the table's record of a player (a record beyond the end of the
+// player file is not added to it). Requires the player file's lock.
 void StorePlayer(const KelvaneState& s, int record);
+// Writes the caller's record now, under the player file's lock.
+void StoreCaller(const KelvaneState& s);
 
 // The caller's allowances written into the table as it is in the file now
 // (the exit routine does this too).

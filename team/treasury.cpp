@@ -12,9 +12,6 @@ namespace kelvane {
 
 namespace {
 
-// Most gold a caller may hold after taking some from the treasury.
-constexpr int64_t kGoldInHandCap = 2000000000;
-
 void deposit(KelvaneState& s) {
     kit::door_write_line();
     common::write_line_codes("`2  `2How much gold would you like to deposit?`2 (`01 for ALL of it`2)");
@@ -47,7 +44,7 @@ void withdraw(KelvaneState& s) {
     int32_t amount = read_amount();
     ApplyUpdates(s);
     if (amount > s.team.treasury) amount = 0;
-    if (static_cast<int64_t>(me.gold()) + amount > kGoldInHandCap || amount > left) {
+    if (static_cast<int64_t>(me.gold()) + amount > kMostGoldInHand || amount > left) {
         kit::door_write_line();
         common::write_line_codes("  `2Too much!  At your level, you can only take `$" + common::format_commas(left) +
                                  "`2 gold today!");

@@ -132,6 +132,7 @@ public:
         return list;
     }
 
+    // A text file's lines, each without its CR LF.
     std::vector<std::string> lines(const std::string& name) const {
         std::vector<std::string> list;
         std::string text = dir.read(name);

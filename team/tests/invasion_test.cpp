@@ -21,7 +21,6 @@ namespace {
 struct Invaders {
     explicit Invaders(PlayerSpec ann, int16_t guard_strength = 0, int16_t guard_endurance = 0,
                       double treasury = 0) {
-        ann.name = "Ann";
         game.players({ann, {.name = "Mo"}, {.name = "Rex", .level = 3}, {.name = "Ida"},
                       {.name = "Sly", .level = 4, .experience = 5000, .gems = 7}});
         TeamRecord wolves = make_team("Wolves", {2, 4}, 2, treasury);
@@ -42,9 +41,10 @@ std::vector<std::string> invasion_news(const std::string& entry) {
 }  // namespace
 
 TEST(KelvaneInvasion, NoInvasionLeftTurnsTheCallerAwayWithoutUsingOne) {
-    for (uint8_t left : {0, 201}) {
-        SCOPED_TRACE(left);
-        Invaders inv({});
+    for (int count : {0, 201}) {
+        SCOPED_TRACE(count);
+        auto left = static_cast<uint8_t>(count);
+        Invaders inv({.name = "Ann"});
         inv.game.dir.write("kvtime.dat", crlf({DayKey({2026, 12, 11})}));
         DrawTable draw;
         draw.invasions_left[0] = left;
@@ -65,7 +65,7 @@ TEST(KelvaneInvasion, ABeatenDoorguardAndADepositMadeMeanwhileBothReachTheTeamFi
     plat::ScriptedRandom no_luck;  // the doorguard is met, every strike the least
     plat::ScopedRandom use(no_luck);
     // Strikes of 3 against 40 endurance; the doorguard's 25 against 1000.
-    Invaders inv({.level = 6, .strength = 2, .hit_points = 1000, .defense = 5}, 30, 40, 1000);
+    Invaders inv({.name = "Ann", .level = 6, .strength = 2, .hit_points = 1000, .defense = 5}, 30, 40, 1000);
     kit::testing::ScriptedCaller caller(no_session());
     caller.keys("AI2\r" + std::string(14, 'A') + " ");
     int invasions_on_disk = -1;
@@ -93,7 +93,7 @@ TEST(KelvaneInvasion, ABeatenDoorguardAndADepositMadeMeanwhileBothReachTheTeamFi
 }
 
 TEST(KelvaneInvasion, KilledAtTheDoor) {
-    Invaders inv({.experience = 5000, .strength = 2, .hit_points = 1}, 30, 40);
+    Invaders inv({.name = "Ann", .experience = 5000, .strength = 2, .hit_points = 1}, 30, 40);
     kit::testing::ScriptedCaller caller(no_session());
     EXPECT_EQ(visit(caller, inv.game, 1, "AI2\rA"), 255);
     EXPECT_NE(plain(caller.transcript())
@@ -133,7 +133,7 @@ TEST(KelvaneInvasion, StealingFromTheTreasury) {
         // The doorguard is slipped past (Random(8) = 1).
         plat::ScriptedRandom random{1, c.draw};
         plat::ScopedRandom use(random);
-        Invaders inv({.level = c.level, .gold = c.gold}, 30, 40, c.treasury);
+        Invaders inv({.name = "Ann", .level = c.level, .gold = c.gold}, 30, 40, c.treasury);
         kit::testing::ScriptedCaller caller(no_session());
         caller.keys(c.offered ? "AI2\rSY" : "AI2\rS");
         // Both sides of the move are on disk at once.
@@ -146,15 +146,17 @@ TEST(KelvaneInvasion, StealingFromTheTreasury) {
         visit(caller, inv.game, 1, "");
         std::string seen = plain(caller.transcript());
         EXPECT_NE(seen.find("  Lucky you!  Escaped the doorguard!\r\n\r\n"), std::string::npos);
-        if (c.offered)
+        if (c.offered) {
             EXPECT_NE(seen.find("  It appears that you can safely steal up to " + std::string(c.offered) + " gold!\r\n"
                                 "  Try it? [Y]: Y\r\n\r\n"),
                       std::string::npos)
                 << seen;
-        else
+        } else {
             EXPECT_NE(seen.find("  It appears that they have no money to steal!\r\n<MORE>"), std::string::npos);
-        if (c.gold_after != c.gold)
+        }
+        if (c.gold_after != c.gold) {
             EXPECT_NE(seen.find("  You did it!\r\n\r\n  Your gold is now equal to "), std::string::npos);
+        }
         EXPECT_NE(seen.find("\r\n  You probably shouldn't try to steal again!  You might get caught!\r\n<MORE>"),
                   std::string::npos);
         EXPECT_EQ(gold_on_disk, c.gold_after);
@@ -180,7 +182,7 @@ TEST(KelvaneInvasion, MurderingASleeper) {
         SCOPED_TRACE(static_cast<int>(c.end));
         plat::ScriptedRandom random(c.draws);
         plat::ScopedRandom use(random);
-        Invaders inv({.level = 5, .experience = 1000, .hit_points = 30, .gems = 10, .online = 1});
+        Invaders inv({.name = "Ann", .level = 5, .experience = 1000, .hit_points = 30, .gems = 10, .online = 1});
         TeamRecord wolves = inv.wolves();
         wolves.asleep[2] = wolves.asleep[4] = 1;
         inv.game.teams({inv.game.teams()[0], wolves});

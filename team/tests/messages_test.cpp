@@ -30,14 +30,7 @@ struct TeamOfTwo {
             while (!rows->empty() && rows->back().empty()) rows->pop_back();
         });
         visit(caller, game, 1, "");
-        std::vector<std::string> lines;
-        std::string text = game.dir.read("mail2.dat");
-        for (size_t at = 0; at < text.size();) {
-            size_t end = text.find("\r\n", at);
-            lines.push_back(text.substr(at, end - at));
-            at = end + 2;
-        }
-        return lines;
+        return game.lines("mail2.dat");
     }
     Game game;
 };
