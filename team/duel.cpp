@@ -1,5 +1,7 @@
 #include "team/duel.hpp"
 
+#include <algorithm>
+
 #include "common/colour_writers.hpp"
 #include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
@@ -36,22 +38,30 @@ void choose_attack(const Fighter& own, const Fighter& enemy, std::string_view ru
     }
 }
 
-void show_power_move(const Strike& strike) {
-    if (!strike.power_move) return;
-    common::write_line_codes("  `@**POWER MOVE**");
+// A strike at target; shown, as the POWER MOVE mark, then before + the
+// damage + after, and an empty line.
+void strike(int32_t strength, Fighter& target, bool shown, const std::string& before, std::string_view after) {
+    Strike hit = DrawStrike(strength);
+    target.hit_points -= hit.damage;
+    if (!shown) return;
+    if (hit.power_move) {
+        common::write_line_codes("  `@**POWER MOVE**");
+        kit::door_write_line();
+    }
+    common::write_line_codes(before + common::format_commas(hit.damage) + std::string(after));
     kit::door_write_line();
 }
 
 }  // namespace
 
 Strike DrawStrike(int32_t strength) {
-    Strike strike;
-    strike.power_move = plat::random(20) == kPowerMoveDraw;
+    Strike hit;
+    hit.power_move = plat::random(20) == kPowerMoveDraw;
     int32_t fifth = strength / 5;  // truncating toward zero
     int64_t damage = static_cast<int64_t>(strength) - fifth + 1 + plat::random(2 * fifth);
-    if (strike.power_move) damage *= 2;
-    strike.damage = static_cast<int32_t>(std::max<int64_t>(damage, 1));
-    return strike;
+    if (hit.power_move) damage *= 2;
+    hit.damage = static_cast<int32_t>(std::max<int64_t>(damage, 1));
+    return hit;
 }
 
 bool FightDuel(Fighter& own, Fighter& enemy, std::optional<std::string_view> run_text) {
@@ -60,23 +70,10 @@ bool FightDuel(Fighter& own, Fighter& enemy, std::optional<std::string_view> run
             choose_attack(own, enemy, *run_text);
             kit::door_write_line();
         }
-        Strike hit = DrawStrike(own.strength);
-        enemy.hit_points -= hit.damage;
-        if (run_text) {
-            show_power_move(hit);
-            common::write_line_codes("  `2You hit `0" + enemy.name + "`2 for `$" + common::format_commas(hit.damage) +
-                                     "`2 hit points!");
-            kit::door_write_line();
-        }
+        const bool shown = run_text.has_value();
+        strike(own.strength, enemy, shown, "  `2You hit `0" + enemy.name + "`2 for `$", "`2 hit points!");
         if (enemy.hit_points < 1) break;
-        Strike back = DrawStrike(enemy.strength);
-        own.hit_points -= back.damage;
-        if (run_text) {
-            show_power_move(back);
-            common::write_line_codes("  `%" + enemy.name + "`0 hits you for `$" + common::format_commas(back.damage) +
-                                     "`0 hit points!");
-            kit::door_write_line();
-        }
+        strike(enemy.strength, own, shown, "  `%" + enemy.name + "`0 hits you for `$", "`0 hit points!");
     } while (own.hit_points >= 1);
     return enemy.hit_points < 1;
 }
