@@ -1,5 +1,7 @@
 #include "kit/door_input.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "kit/door_output.hpp"
@@ -44,17 +46,34 @@ int ms_until_check(const DoorSession& s) {
     return passed >= kCheckIntervalMs ? 0 : kCheckIntervalMs - passed + kClockResolutionMs;
 }
 
-// Sleeps until a key may have arrived, a hang-up signal came, or the next
-// periodic check is due. Uses no CPU while it waits.
-void wait_for_input(Kit& k) {
+// The shorter of two time-outs, where -1 means none.
+int sooner(int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); }
+
+// Sleeps until a key may have arrived (when keys is set), a hang-up signal
+// came, the next periodic check is due or limit_ms passed (-1: no limit).
+// Uses no CPU while it waits.
+void wait_for_input(Kit& k, bool keys, int limit_ms) {
     std::vector<int> fds;
-    if (k.env.keyboard && k.env.keyboard->fd() >= 0) fds.push_back(k.env.keyboard->fd());
-    if (k.channel && k.channel->arrival_fd() >= 0) fds.push_back(k.channel->arrival_fd());
+    bool key_sources = false;
+    if (keys && k.env.keyboard && k.env.keyboard->fd() >= 0) {
+        fds.push_back(k.env.keyboard->fd());
+        key_sources = true;
+    }
+    if (keys && k.channel && k.channel->arrival_fd() >= 0) {
+        fds.push_back(k.channel->arrival_fd());
+        key_sources = true;
+    }
     if (plat::hangup_fd() >= 0) fds.push_back(plat::hangup_fd());
     int timeout = ms_until_check(k.session);
-    if (timeout < 0 && !(k.channel && k.channel->arrival_fd() >= 0) && !(k.env.keyboard && k.env.keyboard->fd() >= 0))
-        timeout = 1000;  // nothing to wait on: look again now and then
-    plat::clock().wait_readable(fds, timeout);
+    if (timeout < 0 && !key_sources) timeout = 1000;  // nothing to wait on: look again now and then
+    plat::clock().wait_readable(fds, sooner(timeout, limit_ms));
+}
+
+// Milliseconds from now to a deadline on the steady clock; 0 once reached.
+int ms_until(uint64_t deadline_ms) {
+    uint64_t now = door_clock_ms();
+    if (now >= deadline_ms) return 0;
+    return static_cast<int>(std::min<uint64_t>(deadline_ms - now, INT32_MAX));
 }
 
 // A run with no session and no local keyboard: nobody can ever type.
@@ -141,7 +160,30 @@ bool door_wait_for_key() {
         if (k.channel) k.channel->clear_arrival();
         if (door_key_waiting()) return true;
         if (nobody_can_type(k)) return false;
-        wait_for_input(k);
+        wait_for_input(k, true, -1);
+    }
+}
+
+uint64_t door_clock_ms() { return plat::clock().tick_ms(); }
+
+bool door_wait_for_key_until(uint64_t deadline_ms) {
+    Kit& k = the_kit();
+    for (;;) {
+        if (k.channel) k.channel->clear_arrival();
+        if (door_key_waiting()) return true;
+        int left = ms_until(deadline_ms);
+        if (left == 0) return false;
+        wait_for_input(k, true, left);
+    }
+}
+
+void door_wait_until(uint64_t deadline_ms) {
+    Kit& k = the_kit();
+    for (;;) {
+        door_periodic_check();
+        int left = ms_until(deadline_ms);
+        if (left == 0) return;
+        wait_for_input(k, false, left);
     }
 }
 

@@ -15,6 +15,20 @@ bool door_key_waiting();
 // is waiting; the key stays unread. False at once in a run where nobody can
 // ever type (no session and no terminal).
 bool door_wait_for_key();
+// The kit's steady clock in milliseconds: it never goes back and does not
+// restart at midnight. The deadlines of the timed waits below are on it;
+// tests drive it with the fake clock.
+uint64_t door_clock_ms();
+// Waits, without using CPU and with the periodic check running, until a key
+// is waiting (true; the key stays unread) or door_clock_ms() reaches
+// deadline_ms (false). A key already waiting is reported even when the
+// deadline has passed. For real-time screens: sleep until the next key or
+// the next due tick, never poll.
+bool door_wait_for_key_until(uint64_t deadline_ms);
+// Waits until door_clock_ms() reaches deadline_ms, without using CPU and
+// with the periodic check running, so a caller who drops or runs out of
+// time is noticed meanwhile. Keys typed meanwhile stay for the next read.
+void door_wait_until(uint64_t deadline_ms);
 // Waits for a key (without using CPU) and returns it. In a run with no
 // session and no terminal (a nightly batch) it returns CR at once.
 char door_read_key();

@@ -4,10 +4,12 @@
 #include "kit/door_output.hpp"
 #include "kit/door_session.hpp"
 #include "kit/testing/scripted_caller.hpp"
+#include "kit/testing/timetable_clock.hpp"
 #include "platform/halt.hpp"
 
 using namespace kit;
 using kit::testing::ScriptedCaller;
+using kit::testing::TimetableClock;
 
 TEST(ReadKey, CrLfPairIsOneCrAndCrFollowedByALetterKeepsBoth) {
     ScriptedCaller caller;
@@ -219,4 +221,58 @@ TEST(ReadKey, WaitingForAKeyLeavesItUnread) {
         EXPECT_TRUE(door_wait_for_key());
         EXPECT_EQ(door_read_key(), 'a');
     });
+}
+
+TEST(TimedWait, EndsAtTheDeadlineOrAtTheKeyWhicheverComesFirst) {
+    ScriptedCaller::Options o;
+    o.hang_up_when_done = false;
+    ScriptedCaller caller(o);
+    TimetableClock timetable(caller);
+    timetable.at(2500, "k");
+    caller.run([&] {
+        timetable.install();
+        uint64_t start = door_clock_ms();
+        EXPECT_FALSE(door_wait_for_key_until(start + 700));
+        EXPECT_EQ(timetable.elapsed_ms(), 700);
+        // Waits over several periodic checks; the key ends the wait when it comes.
+        EXPECT_TRUE(door_wait_for_key_until(start + 10'000));
+        EXPECT_EQ(timetable.elapsed_ms(), 2500);
+        // A waiting key is reported even after the deadline, and stays unread.
+        EXPECT_TRUE(door_wait_for_key_until(start));
+        EXPECT_EQ(door_read_key(), 'k');
+    });
+}
+
+TEST(TimedWait, SleepUntilADeadlineKeepsTheKeysTypedMeanwhile) {
+    ScriptedCaller::Options o;
+    o.hang_up_when_done = false;
+    ScriptedCaller caller(o);
+    TimetableClock timetable(caller);
+    timetable.at(100, "a");
+    timetable.at(100, "b");
+    caller.run([&] {
+        timetable.install();
+        door_wait_until(door_clock_ms() + 1500);
+        EXPECT_EQ(timetable.elapsed_ms(), 1500);
+        EXPECT_EQ(door_read_key(), 'a');
+        EXPECT_EQ(door_read_key(), 'b');
+    });
+}
+
+TEST(TimedWait, ACallerWhoDropsIsNoticedWhileTheWaitsRun) {
+    for (bool for_key : {true, false}) {
+        ScriptedCaller caller;  // hangs up: no keys are scripted
+        bool went_on = false;
+        int code = caller.run([&] {
+            uint64_t far = door_clock_ms() + 600'000;
+            if (for_key)
+                door_wait_for_key_until(far);
+            else
+                door_wait_until(far);
+            went_on = true;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_FALSE(went_on) << for_key;
+        EXPECT_TRUE(caller.screen_contains("   Caller Dropped Carrier.  Returning To BBS...")) << for_key;
+    }
 }
