@@ -58,7 +58,7 @@ char ReadUpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned
 char Menu(std::string_view prompt, std::string_view letters) {
     WriteCodes(prompt);
     char key = ReadUpperKey();
-    if (key == 0 || letters.find(key) == std::string_view::npos) key = letters[0];
+    if (letters.find(key) == std::string_view::npos) key = letters[0];
     kit::door_write_line(std::string_view(&key, 1));
     kit::door_write_line();
     return key;

@@ -11,36 +11,14 @@
 #include "platform/random.hpp"
 
 using grumbold::GrumboldState;
-using grumbold::testing::make_player;
-using grumbold::testing::seen;
+using namespace grumbold::testing;
 using kit::testing::ScriptedCaller;
 
 namespace {
 
-constexpr char kUp[] = "\x1b[A";
-constexpr char kDown[] = "\x1b[B";
-constexpr char kRight[] = "\x1b[C";
-constexpr char kLeft[] = "\x1b[D";
-
-std::string repeat(const std::string& key, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += key;
-    return s;
-}
-
-GrumboldState play(ScriptedCaller& caller, host::PlayerRecord player, plat::ScriptedRandom& random,
-                   const std::string& keys) {
-    GrumboldState state;
-    state.player = std::move(player);
-    plat::ScopedRandom use(random);
-    caller.keys(keys);
-    caller.run([&] { grumbold::Basement(state); });
-    return state;
-}
-
 // Random values: the mother's chest (1..6), then per good chest the find
-// (1 a gem, 2 a pouch), the pouch's amount - 1 for a pouch, and the line
-// about what Grumbold is busy with.
+// (0 a gem, 1 a pouch), the pouch's amount less one for a pouch, and the
+// line about what Grumbold is busy with.
 plat::ScriptedRandom mother_in(int chest) {
     plat::ScriptedRandom r;
     r.push(chest - 1);
@@ -52,7 +30,7 @@ plat::ScriptedRandom mother_in(int chest) {
 TEST(GrumboldBasement, TheFigureStaysBetweenColumns21And51AndRows7And17) {
     ScriptedCaller caller;
     plat::ScriptedRandom random = mother_in(6);
-    play(caller, make_player(), random, kLeft + std::string(kUp) + repeat(kRight, 8) + repeat(kDown, 4) + "q ");
+    play_game(caller, make_player(), random, kLeft + kUp + repeat(kRight, 8) + repeat(kDown, 4) + "q ", grumbold::Basement);
     // The figure's head is one column right of its position.
     EXPECT_EQ(caller.screen_row(17).substr(51, 1), "o");
     EXPECT_EQ(caller.screen_row(18).substr(50, 3), "<\xdb>");
@@ -70,7 +48,7 @@ TEST(GrumboldBasement, AChestOpenedAgainIsEmpty) {
     random.push(0);  // chest 1: a gem
     random.push(0);
     host::PlayerRecord me = make_player();
-    GrumboldState after = play(caller, me, random, "  " " " " q ");
+    GrumboldState after = play_game(caller, me, random, "    q ", grumbold::Basement);
     std::string text = seen(caller);
     EXPECT_NE(text.find("YOU FIND...A GEM!"), std::string::npos);
     EXPECT_NE(text.find("  The chest is empty.  (Hmm - Maybe 'cuz you already opened it?!)"), std::string::npos);
@@ -99,7 +77,7 @@ TEST(GrumboldBasement, APouchHoldsOneTo20TimesTheLevelCubedInGold) {
         random.push(c.drawn);
         host::PlayerRecord me = make_player(c.level);
         me.set_gold(c.gold);
-        GrumboldState after = play(caller, me, random, "  q ");
+        GrumboldState after = play_game(caller, me, random, "  q ", grumbold::Basement);
         EXPECT_NE(seen(caller).find(c.shown), std::string::npos) << c.shown;
         EXPECT_EQ(after.player.gold(), c.gold_after) << c.shown;
     }
@@ -111,7 +89,7 @@ TEST(GrumboldBasement, TheMothersChestEndsTheGameKeepingWhatWasFound) {
     random.push(0);  // chest 1: a gem
     random.push(0);
     host::PlayerRecord me = make_player();
-    GrumboldState after = play(caller, me, random, std::string("  ") + kDown + "    ");
+    GrumboldState after = play_game(caller, me, random, "  " + kDown + "    ", grumbold::Basement);
     std::string text = seen(caller);
     EXPECT_NE(text.find("YOU FIND...GRUMBOLD'S CRAZY MOTHER!"), std::string::npos);
     EXPECT_NE(text.find("THE JIG IS UP."), std::string::npos);
@@ -130,8 +108,8 @@ TEST(GrumboldBasement, FiveGoodChestsEarnUltraAle) {
     host::PlayerRecord me = make_player();
     // Chests 1, 2 and 3 down the left, then 6 and 5 up the right: each
     // opened and its pause, and the closing pause.
-    std::string keys = std::string("  ") + kDown + "  " + kDown + "  " + repeat(kRight, 6) + "  " + kUp + "   ";
-    GrumboldState after = play(caller, me, random, keys);
+    std::string keys = "  " + kDown + "  " + kDown + "  " + repeat(kRight, 6) + "  " + kUp + "   ";
+    GrumboldState after = play_game(caller, me, random, keys, grumbold::Basement);
     std::string text = seen(caller);
     EXPECT_NE(text.find("EXCELLENT!"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Leaving already, friend Tess?\" Grumbold asks"), std::string::npos);

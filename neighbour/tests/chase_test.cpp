@@ -13,17 +13,11 @@
 #include "platform/random.hpp"
 
 using grumbold::GrumboldState;
-using grumbold::testing::make_player;
-using grumbold::testing::seen;
-using grumbold::testing::staying_caller;
-using grumbold::testing::WaitWatch;
+using namespace grumbold::testing;
 using kit::testing::count_of;
 using kit::testing::ScriptedCaller;
 
 namespace {
-
-constexpr char kRight[] = "\x1b[C";
-constexpr char kLeft[] = "\x1b[D";
 
 using Cell = std::pair<int, int>;
 
@@ -42,30 +36,12 @@ plat::ScriptedRandom cells(Cell caller, Cell grumbold, const std::vector<Cell>& 
     return r;
 }
 
-std::string repeat(const std::string& key, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += key;
-    return s;
-}
-
-// Plays the chase for the player with the keys typed at the start; the
-// caller stays on the line (the closing pause ends at the idle limit).
-GrumboldState play(ScriptedCaller& caller, host::PlayerRecord player, plat::ScriptedRandom& random,
-                   const std::string& keys) {
-    GrumboldState state;
-    state.player = std::move(player);
-    plat::ScopedRandom use(random);
-    caller.keys(keys);
-    caller.run([&] { grumbold::Chase(state); });
-    return state;
-}
-
 }  // namespace
 
 TEST(GrumboldChase, StartingOnGrumboldsCellIsCaughtAtOnce) {
     ScriptedCaller caller(staying_caller());
     plat::ScriptedRandom random = cells({30, 10}, {30, 10}, {});
-    GrumboldState after = play(caller, make_player(), random, "");
+    GrumboldState after = play_game(caller, make_player(), random, "", grumbold::Chase);
     std::string text = seen(caller);
     EXPECT_NE(text.find("Splat!"), std::string::npos);
     EXPECT_NE(text.find("  YOU ARE DEFEATED."), std::string::npos);
@@ -82,7 +58,8 @@ TEST(GrumboldChase, AllTenPiecesTakenAtLevelFourAndEscaping) {
         ScriptedCaller caller(staying_caller());
         plat::ScriptedRandom random = cells({16, 10}, {56, 10}, row);
         // Along the row of gold and back, before Grumbold gets near.
-        GrumboldState after = play(caller, make_player(4, static_cast<uint8_t>(player_class)), random, repeat(kRight, 10) + repeat(kLeft, 10));
+        GrumboldState after = play_game(caller, make_player(4, static_cast<uint8_t>(player_class)), random,
+                                        repeat(kRight, 10) + repeat(kLeft, 10), grumbold::Chase);
         std::string text = seen(caller);
         EXPECT_NE(text.find("Gold: 17,000"), std::string::npos);
         EXPECT_NE(text.find("YAHOO!"), std::string::npos);
@@ -98,7 +75,7 @@ TEST(GrumboldChase, AllTenPiecesTakenAtLevelFourAndEscaping) {
 TEST(GrumboldChase, CaughtAfterTakingGoldGivesItAllBack) {
     ScriptedCaller caller(staying_caller());
     plat::ScriptedRandom random = cells({16, 10}, {30, 10}, {{17, 10}, {18, 10}});
-    GrumboldState after = play(caller, make_player(4), random, repeat(kRight, 2));
+    GrumboldState after = play_game(caller, make_player(4), random, repeat(kRight, 2), grumbold::Chase);
     std::string text = seen(caller);
     EXPECT_NE(text.find("Gold: 4,200"), std::string::npos);
     EXPECT_NE(text.find("  He savagely takes back the gold you stole from him."), std::string::npos);

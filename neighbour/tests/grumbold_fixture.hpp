@@ -3,7 +3,6 @@
 // and ways to run a whole visit or one game for a scripted caller.
 #pragma once
 
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +18,7 @@
 #include "neighbour/grumbold_data.hpp"
 #include "neighbour/grumbold_state.hpp"
 #include "platform/clock.hpp"
+#include "platform/random.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 namespace grumbold::testing {
@@ -53,20 +53,23 @@ inline kit::testing::ScriptedCaller::Options no_session() {
     return o;
 }
 
-// Everything the caller was sent, without the colour and cursor sequences
-// and CRs: the whole visit, also what has scrolled off the screen.
+// Everything the caller was sent, without the colour and cursor sequences:
+// the whole visit, also what has scrolled off the screen.
 inline std::string seen(const kit::testing::ScriptedCaller& caller) {
-    std::string text;
-    const std::string& sent = caller.transcript();
-    for (size_t i = 0; i < sent.size(); ++i) {
-        if (sent[i] == '\x1b' && i + 1 < sent.size() && sent[i + 1] == '[') {
-            i += 2;
-            while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
-            continue;
-        }
-        if (sent[i] != '\r') text += sent[i];
-    }
-    return text;
+    return kit::testing::seen_text(caller.transcript());
+}
+
+// The caller's cursor keys.
+inline const std::string kUp = "\x1b[A";
+inline const std::string kDown = "\x1b[B";
+inline const std::string kRight = "\x1b[C";
+inline const std::string kLeft = "\x1b[D";
+
+// A key typed n times.
+inline std::string repeat(const std::string& key, int n) {
+    std::string keys;
+    for (int i = 0; i < n; ++i) keys += key;
+    return keys;
 }
 
 class GrumboldGame {
@@ -100,15 +103,7 @@ public:
     }
 
     // Every file of the game but the drop file, by name.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-            if (!e.is_regular_file() || e.path().filename() == "door32.sys") continue;
-            std::string name = std::filesystem::relative(e.path(), dir.path()).string();
-            files[name] = dir.read(name);
-        }
-        return files;
-    }
+    std::map<std::string, std::string> snapshot() const { return dir.files("door32.sys"); }
 
     // Runs the whole program for the caller of the record number, on the
     // scripted line (keys queued beforehand), as the host starts it.
@@ -155,12 +150,24 @@ private:
     std::function<void()> on_wait_;
 };
 
-// Runs one game (or scene) on a started session, with the state given,
-// for a caller who stays on the line after the scripted keys.
+// A caller on a started session who stays on the line after the scripted
+// keys (so a pause at the end waits until the idle limit).
 inline kit::testing::ScriptedCaller::Options staying_caller() {
     kit::testing::ScriptedCaller::Options o;
     o.hang_up_when_done = false;
     return o;
+}
+
+// Plays one game for the player on a started session, with the keys typed
+// at the start and the Random values given; returns the state after it.
+inline GrumboldState play_game(kit::testing::ScriptedCaller& caller, host::PlayerRecord player,
+                               plat::RandomSource& random, const std::string& keys, void (*game)(GrumboldState&)) {
+    GrumboldState state;
+    state.player = std::move(player);
+    plat::ScopedRandom use(random);
+    caller.keys(keys);
+    caller.run([&] { game(state); });
+    return state;
 }
 
 }  // namespace grumbold::testing

@@ -39,7 +39,9 @@ TEST(GrumboldRules, ANewRecordLetsEverybodyVisitAndADayChangeResetsOnlyTheFlags)
     GrumboldData d = GrumboldData::New(17);
     ASSERT_EQ(d.bytes.size(), 1322u);
     for (size_t i = 0; i < d.bytes.size(); ++i) {
-        if (i < 1057 || i > 1060) EXPECT_EQ(d.bytes[i], i < 604 ? 1 : 0) << i;
+        if (i < 1057 || i > 1060) {
+            EXPECT_EQ(d.bytes[i], i < 604 ? 1 : 0) << i;
+        }
     }
     EXPECT_EQ(d.last_day(), 17);
     d.set_last_day(-2);

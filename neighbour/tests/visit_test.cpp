@@ -94,7 +94,9 @@ TEST(GrumboldVisit, TheFirstStartOfAHostDayLetsEverybodyVisitAgain) {
     EXPECT_FALSE(now.may_visit(record));
     for (int32_t r = 1; r < grumbold::kVisitFlags; ++r) EXPECT_TRUE(now.may_visit(r)) << r;
     for (size_t i = 151; i < 1322; ++i) {
-        if (i < 1057 || i > 1060) EXPECT_EQ(now.bytes[i], 0x33) << i;
+        if (i < 1057 || i > 1060) {
+            EXPECT_EQ(now.bytes[i], 0x33) << i;
+        }
     }
 }
 
