@@ -222,6 +222,8 @@ bool OpenChest(BasementState& b, host::PlayerRecord& player) {
 }  // namespace
 
 void Basement(GrumboldState& state) {
+    // Each pass reaches the caller in one piece.
+    kit::DoorOutputHold hold;
     ShowCellar();
     BasementState b;
     b.mother = plat::random(kChests) + 1;

@@ -203,6 +203,8 @@ void Play(host::PlayerRecord& player) {
 }  // namespace
 
 void Chase(GrumboldState& state) {
+    // Each pass reaches the caller in one piece.
+    kit::DoorOutputHold hold;
     ShowField();
     Play(state.player);
     ShowMore();

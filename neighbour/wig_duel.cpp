@@ -169,6 +169,10 @@ void Epilogue(const WigState& w, host::PlayerRecord& player) {
     WriteCodesLine("  `0You travel home in an incredible mood.");
 }
 
+bool OutOfTime(const WigState& w) { return w.time < 1; }
+// No tries left and no hair still rising.
+bool OutOfTries(const WigState& w) { return w.tries < 1 && w.hair_row < 5; }
+
 // The kit clock time at which the next thing is due: the counter, the
 // wig's step, and the hair's while one is rising.
 uint64_t NextDue(const WigState& w) {
@@ -186,11 +190,11 @@ void Play(host::PlayerRecord& player) {
             if (RaiseHair(w)) break;
             w.next_hair = now + kHairHundredths;
         }
-        if (w.time < 1) {
+        if (OutOfTime(w)) {
             EndWith("`r0              `%YOU ARE OUT OF TIME!                     ");
             break;
         }
-        if (w.tries < 1 && w.hair_row < 5) {
+        if (OutOfTries(w)) {
             EndWith("`r0              `%YOU ARE TOO TIRED TO THROW AGAIN!        ");
             break;
         }
@@ -204,9 +208,8 @@ void Play(host::PlayerRecord& player) {
             w.next_wig = now + w.interval;
             MoveWig(w);
         }
-        // A pass that left the game ending (out of time, or out of tries
-        // with no hair rising) is followed by the next one at once.
-        if (w.time >= 1 && !(w.tries < 1 && w.hair_row < 5)) kit::door_wait_for_key_until(NextDue(w));
+        // A pass that leaves the game ending is followed by the next one at once.
+        if (!OutOfTime(w) && !OutOfTries(w)) kit::door_wait_for_key_until(NextDue(w));
         now = ClockHundredths();
     }
     Epilogue(w, player);
@@ -215,6 +218,8 @@ void Play(host::PlayerRecord& player) {
 }  // namespace
 
 void WigDuel(GrumboldState& state) {
+    // Each pass reaches the caller in one piece.
+    kit::DoorOutputHold hold;
     ShowRoom();
     Play(state.player);
 }
