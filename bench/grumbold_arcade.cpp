@@ -16,6 +16,9 @@
 //
 // Usage: grumbold_arcade_bench [runs] [basement seconds] [path of grumbold]
 //        (default 5 runs, 10 seconds, grumbold from this program's directory)
+//        grumbold_arcade_bench --fastest-wig [runs] ...
+//        only wig duels whose wig steps every hundredth, the busiest case
+//        (a run draws its wig's speed at random; slower ones are left early)
 #include <time.h>
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -261,7 +265,9 @@ struct WigRun {
     int interval = 0;
 };
 
-WigRun wig_duel(const plat::testing::TempDir& dir) {
+// The wig duel; with only_fastest, a run whose wig does not step every
+// hundredth (interval 0, the most passes a second) is left after a second.
+std::optional<WigRun> wig_duel(const plat::testing::TempDir& dir, bool only_fastest) {
     Visit v(dir);
     v.wait_for("[K] :");
     v.send("k");
@@ -277,7 +283,16 @@ WigRun wig_duel(const plat::testing::TempDir& dir) {
     size_t from = v.got().size();
     size_t text_from = v.text().size();
     WigRun w;
-    w.counter = measure(v, [&] { return v.wait_for("YOU ARE OUT OF TIME!", text_from); });
+    bool left = false;
+    w.counter = measure(v, [&] {
+        v.read_for(1000);
+        if (only_fastest && wig_interval(v.arrivals("~~", from)) != 0) {
+            left = true;
+            return true;
+        }
+        return v.wait_for("YOU ARE OUT OF TIME!", text_from);
+    });
+    if (left) return std::nullopt;
     w.counter.late = lateness(v.arrivals("\x1b[20;25f", from), 50);
     std::vector<double> steps = v.arrivals("~~", from);
     w.interval = wig_interval(steps);
@@ -328,9 +343,43 @@ void report_cpu(const char* name, const std::vector<Run>& runs) {
     std::printf("), game %.1f s", median(secs));
 }
 
+void report_wig(const std::vector<WigRun>& runs) {
+    std::vector<Run> counters, steps;
+    for (const WigRun& w : runs) {
+        counters.push_back(w.counter);
+        steps.push_back(w.counter);
+        steps.back().late = w.wig_late;
+    }
+    report_cpu("wig duel", counters);
+    report_ticks("counter ticks", counters);
+    report_ticks("wig steps", steps);
+    std::printf("\n");
+}
+
+// Only wig duels whose wig steps every hundredth, the busiest game there
+// is, until runs of them were measured.
+int fastest_wig(const plat::testing::TempDir& dir, int runs, const std::function<void()>& fresh_day) {
+    std::vector<WigRun> fastest;
+    for (int tries = 1; static_cast<int>(fastest.size()) < runs && tries <= 40 * runs; ++tries) {
+        fresh_day();
+        std::optional<WigRun> w = wig_duel(dir, true);
+        std::fprintf(stderr, "try %d: %s\n", tries, w ? "every hundredth, measured" : "slower, left");
+        if (w) fastest.push_back(*w);
+    }
+    std::printf("grumbold's wig duel with the wig stepping every hundredth, no key pressed, %zu runs\n",
+                fastest.size());
+    report_wig(fastest);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool only_fastest = argc > 1 && std::string_view(argv[1]) == "--fastest-wig";
+    if (only_fastest) {
+        --argc;
+        ++argv;
+    }
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     std::string grumbold = argc > 3 ? argv[3] : plat::program_dir() + "grumbold";
@@ -341,19 +390,17 @@ int main(int argc, char** argv) {
     plat::testing::TempDir dir;
     write_game(dir, std::filesystem::absolute(grumbold).string());
     auto fresh_day = [&] { std::filesystem::remove(dir / "door/GRUMBOLD.DAT"); };
+    if (only_fastest) return fastest_wig(dir, runs, fresh_day);
 
-    std::vector<Run> chases, counters, wigs, basements;
+    std::vector<Run> chases, basements;
+    std::vector<WigRun> wigs;
     for (int i = 0; i < runs; ++i) {
         std::fprintf(stderr, "run %d of %d\n", i + 1, runs);
         fresh_day();
         chases.push_back(chase(dir));
         fresh_day();
-        WigRun w = wig_duel(dir);
-        counters.push_back(w.counter);
-        Run steps = w.counter;
-        steps.late = w.wig_late;
-        wigs.push_back(steps);
-        std::fprintf(stderr, "  the wig stepped every %d hundredths\n", w.interval + 1);
+        wigs.push_back(*wig_duel(dir, false));
+        std::fprintf(stderr, "  the wig stepped every %d hundredths\n", wigs.back().interval + 1);
         fresh_day();
         basements.push_back(basement(dir, seconds));
     }
@@ -361,10 +408,7 @@ int main(int argc, char** argv) {
     report_cpu("chase", chases);
     report_ticks("ticks", chases);
     std::printf("\n");
-    report_cpu("wig duel", counters);
-    report_ticks("counter ticks", counters);
-    report_ticks("wig steps", wigs);
-    std::printf("\n");
+    report_wig(wigs);
     report_cpu("basement", basements);
     std::printf("\n");
     return 0;

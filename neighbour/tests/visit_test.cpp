@@ -114,7 +114,7 @@ TEST(GrumboldVisit, WithoutTimeDatNothingIsReadOrWritten) {
 }
 
 TEST(GrumboldVisit, RecordNumbersWithoutAVisitByteAreTooWearyAndWriteNothing) {
-    for (int record : {151, 154, 400, -1}) {
+    for (int record : {151, 154, 400, 65536, -1}) {
         GrumboldGame game;
         game.add(make_player());
         auto files = game.snapshot();
