@@ -91,9 +91,10 @@ TEST(GrumboldChase, TheCounterShowsThirtyDownToZeroOverThirtyOneTicksHalfASecond
     // The moment each tick was written: the wait right after it.
     std::vector<uint64_t> ticks;
     uint64_t start = caller.clock().tick_ms();
-    WaitWatch watch(caller.clock(), [&] {
+    WatchedClock watch(caller.clock());
+    watch.on_wait = [&] {
         if (count_of(seen(caller), "Time: ") > ticks.size()) ticks.push_back(caller.clock().tick_ms() - start);
-    });
+    };
     plat::ScopedRandom use(random);
     caller.run([&] {
         plat::set_clock(&watch);

@@ -14,7 +14,7 @@ using grumbold::testing::GrumboldGame;
 using grumbold::testing::make_player;
 using grumbold::testing::no_session;
 using grumbold::testing::seen;
-using grumbold::testing::WaitWatch;
+using grumbold::testing::WatchedClock;
 using kit::testing::ScriptedCaller;
 using kit::testing::TimetableClock;
 
@@ -76,9 +76,10 @@ TEST(GrumboldScenes, TheWalkInWritesTheRecordAsSoonAsItChanges) {
         std::optional<host::PlayerRecord> while_waiting;
         ScriptedCaller caller(no_session());
         caller.keys(c.keys);
-        WaitWatch watch(caller.clock(), [&] {
+        WatchedClock watch(caller.clock());
+        watch.on_wait = [&] {
             if (!while_waiting) while_waiting = game.player(record);
-        });
+        };
         EXPECT_EQ(game.visit(caller, record, [&] { plat::set_clock(&watch); }), 0);
         plat::set_clock(&caller.clock());
         ASSERT_TRUE(while_waiting) << c.keys;

@@ -15,6 +15,7 @@ using grumbold::testing::GrumboldGame;
 using grumbold::testing::make_player;
 using grumbold::testing::no_session;
 using grumbold::testing::seen;
+using grumbold::testing::WatchedClock;
 using kit::testing::ScriptedCaller;
 
 namespace {
@@ -137,33 +138,6 @@ TEST(GrumboldVisit, TheLastRecordWithAVisitByteVisits) {
     EXPECT_EQ(game.player(150).fights_left(), 4);
 }
 
-namespace {
-
-// The scripted caller's clock, with something done at a given sleep.
-class SleepWatch final : public plat::Clock {
-public:
-    SleepWatch(plat::FakeClock& fake, int at_sleep, std::function<void()> action)
-        : fake_(fake), at_(at_sleep), action_(std::move(action)) {}
-    plat::TimeOfDay time_of_day() override { return fake_.time_of_day(); }
-    plat::LocalDate date() override { return fake_.date(); }
-    uint64_t tick_ms() override { return fake_.tick_ms(); }
-    void sleep_ms(int ms) override {
-        fake_.sleep_ms(ms);
-        slept_ms += ms;
-        if (++sleeps == at_ && action_) action_();
-    }
-    int wait_readable(std::span<const int> fds, int timeout_ms) override { return fake_.wait_readable(fds, timeout_ms); }
-    int sleeps = 0;
-    int64_t slept_ms = 0;
-
-private:
-    plat::FakeClock& fake_;
-    int at_;
-    std::function<void()> action_;
-};
-
-}  // namespace
-
 TEST(GrumboldVisit, AGrumboldDatHeldOnAnotherNodeIsWaitedForInHalfSecondSteps) {
     GrumboldGame game;
     int record = game.add(make_player());
@@ -173,7 +147,10 @@ TEST(GrumboldVisit, AGrumboldDatHeldOnAnotherNodeIsWaitedForInHalfSecondSteps) {
 
     ScriptedCaller caller(no_session());
     caller.keys("h ");
-    SleepWatch watch(caller.clock(), 3, [&] { other_node.close(); });
+    WatchedClock watch(caller.clock());
+    watch.on_sleep = [&] {
+        if (watch.sleeps == 3) other_node.close();
+    };
     EXPECT_EQ(game.visit(caller, record, [&] { plat::set_clock(&watch); }), 0);
     plat::set_clock(&caller.clock());
     EXPECT_EQ(watch.sleeps, 3);
@@ -192,7 +169,7 @@ TEST(GrumboldVisit, AGrumboldDatNeverFreedEndsAfterAThousandAttemptsWithTheError
 
     ScriptedCaller caller(no_session());
     caller.keys("h ");
-    SleepWatch watch(caller.clock(), 0, {});
+    WatchedClock watch(caller.clock());
     EXPECT_EQ(game.visit(caller, record, [&] { plat::set_clock(&watch); }), plat::rte::access_denied);
     plat::set_clock(&caller.clock());
     EXPECT_EQ(watch.sleeps, 999);
