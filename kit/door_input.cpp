@@ -66,6 +66,7 @@ void wait_for_input(Kit& k, bool keys, int limit_ms) {
     if (plat::hangup_fd() >= 0) fds.push_back(plat::hangup_fd());
     int timeout = ms_until_check(k.session);
     if (timeout < 0 && !key_sources) timeout = 1000;  // nothing to wait on: look again now and then
+    send_held_output();  // the caller sees everything before the program sleeps
     plat::clock().wait_readable(fds, sooner(timeout, limit_ms));
 }
 
@@ -100,6 +101,7 @@ void end_session_with(const char* message) {
     door_clear_screen();
     door_newline();
     door_write_line(message);
+    send_held_output();
     plat::sleep_ms(1500);
     plat::halt(0);
 }
@@ -156,6 +158,7 @@ bool door_key_waiting() {
 
 bool door_wait_for_key() {
     Kit& k = the_kit();
+    send_held_output();
     for (;;) {
         if (k.channel) k.channel->clear_arrival();
         if (door_key_waiting()) return true;
@@ -168,6 +171,7 @@ uint64_t door_clock_ms() { return plat::clock().tick_ms(); }
 
 bool door_wait_for_key_until(uint64_t deadline_ms) {
     Kit& k = the_kit();
+    send_held_output();
     for (;;) {
         if (k.channel) k.channel->clear_arrival();
         if (door_key_waiting()) return true;
@@ -179,6 +183,7 @@ bool door_wait_for_key_until(uint64_t deadline_ms) {
 
 void door_wait_until(uint64_t deadline_ms) {
     Kit& k = the_kit();
+    send_held_output();
     for (;;) {
         door_periodic_check();
         int left = ms_until(deadline_ms);

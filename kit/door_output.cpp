@@ -92,11 +92,20 @@ std::string expand_pipe_codes(std::string_view text) {
 void door_write(std::string_view text) {
     Kit& k = the_kit();
     std::string out = expand_pipe_codes(text);
-    if (k.channel) {
+    if (k.channel && k.output_holds > 0) {
+        k.held_output += out;
+    } else if (k.channel) {
         int queued = 0;
         k.channel->send_buffer(reinterpret_cast<const uint8_t*>(out.data()), static_cast<int>(out.size()), queued);
     }
     local_show(out);
+}
+
+DoorOutputHold::DoorOutputHold() { ++the_kit().output_holds; }
+
+DoorOutputHold::~DoorOutputHold() {
+    Kit& k = the_kit();
+    if (--k.output_holds == 0) send_held_output();
 }
 
 void door_write_line(std::string_view text) {

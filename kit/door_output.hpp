@@ -31,6 +31,21 @@ void door_more_prompt(std::optional<std::string_view> prompt = std::nullopt);
 std::string door_pad_left(std::string_view text, char fill, int width);
 std::string door_pad_right(std::string_view text, char fill, int width);
 
+// For real-time screens that change several cells per pass: while an
+// object of this class lives, what door_write sends to the caller is
+// collected and sent in one piece at the next wait of the kit (for a key,
+// a deadline or a delay, even one that ends at once because a key is
+// waiting) and when the last such object goes. The local screen is drawn
+// at once, and the caller gets the same bytes in the same order, in fewer
+// sends.
+class DoorOutputHold {
+public:
+    DoorOutputHold();
+    ~DoorOutputHold();
+    DoorOutputHold(const DoorOutputHold&) = delete;
+    DoorOutputHold& operator=(const DoorOutputHold&) = delete;
+};
+
 // The ANSI sequences behind the colour operations (no output).
 std::string fg_sequence(int colour);  // uses the local background for 0-7
 std::string bg_sequence(int colour);

@@ -54,6 +54,16 @@ void local_show(std::string_view bytes) {
     refresh_mirror();
 }
 
+void send_held_output() {
+    Kit& k = the_kit();
+    if (k.held_output.empty()) return;
+    std::string out = std::move(k.held_output);
+    k.held_output.clear();
+    if (!k.channel) return;
+    int queued = 0;
+    k.channel->send_buffer(reinterpret_cast<const uint8_t*>(out.data()), static_cast<int>(out.size()), queued);
+}
+
 bool session_remote() { return static_cast<bool>(the_kit().channel); }
 
 void start_failure(const char* message) {

@@ -46,6 +46,8 @@ struct Kit {
     std::unique_ptr<CommChannel> channel; // set while the session is remote
     bool started = false;
     int unanswered_keys = 0;              // keys asked for with nobody to type
+    int output_holds = 0;                 // open DoorOutputHold objects
+    std::string held_output;              // for the caller, sent at the next wait
 
     ScreenModel screen;
     AnsiInterpreter interpreter;
@@ -65,6 +67,8 @@ KitEnvironment real_environment();
 void local_show(std::string_view bytes);
 // Redraws the mirror after direct changes to the screen model.
 void refresh_mirror();
+// Sends what a DoorOutputHold collected for the caller.
+void send_held_output();
 // True when a channel carries the session to a remote caller.
 bool session_remote();
 // Ends a start-up that failed: message on the local screen (and one line on

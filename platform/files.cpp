@@ -163,9 +163,9 @@ void FileHandle::close() {
 
 // ---- RecordFile ----------------------------------------------------------
 
-int RecordFile::try_open(std::string_view path, Access access, Share share) {
+int RecordFile::try_open(std::string_view path, Access access, Share share, int flags) {
     position_ = 0;
-    return file_.try_open(path, access, share);
+    return file_.try_open(path, access, share, flags);
 }
 
 void RecordFile::open(std::string_view path, Access access, Share share) {

@@ -51,8 +51,10 @@ class RecordFile {
 public:
     explicit RecordFile(size_t record_size) : record_size_(record_size) {}
 
+    // flags: O_* open flags besides the access mode (O_CREAT to create a
+    // missing file).
     int try_open(std::string_view path, Access access = Access::read_write,
-                 Share share = Share::deny_none);
+                 Share share = Share::deny_none, int flags = 0);
     void open(std::string_view path, Access access = Access::read_write,
               Share share = Share::deny_none);
     // Creates the file empty (truncating an existing one).

@@ -1,5 +1,7 @@
 #include "kit/testing/scripted_caller.hpp"
 
+#include <cctype>
+
 #include "kit/kit_state.hpp"
 #include "kit/testing/memory_channel.hpp"
 #include "platform/halt.hpp"
@@ -129,6 +131,19 @@ size_t count_of(std::string_view text, std::string_view part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++n;
     return n;
+}
+
+std::string seen_text(std::string_view sent) {
+    std::string text;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        if (sent[i] == '\x1b' && i + 1 < sent.size() && sent[i + 1] == '[') {
+            i += 2;
+            while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
+            continue;
+        }
+        if (sent[i] != '\r') text += sent[i];
+    }
+    return text;
 }
 
 }  // namespace kit::testing

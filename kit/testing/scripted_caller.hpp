@@ -75,4 +75,9 @@ private:
 // How many times part occurs in text (overlapping occurrences count).
 size_t count_of(std::string_view text, std::string_view part);
 
+// The bytes sent without their ESC [ ... sequences (colours, cursor
+// moves) and CRs: every text the caller was shown, in the order sent, also
+// what has scrolled off the screen since.
+std::string seen_text(std::string_view sent);
+
 }  // namespace kit::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "kit/door_session.hpp"
 #include "kit/testing/scripted_caller.hpp"
@@ -131,4 +132,24 @@ TEST(DoorOutput, LocalMirrorShowsWhatTheCallerSees) {
     });
     EXPECT_EQ(caller.screen_row(1), "Blue bar");
     EXPECT_EQ(caller.screen_attr(1, 1), 0x1F);
+}
+
+TEST(OutputHold, HeldTextReachesTheCallerInOnePieceAtTheNextWaitAndTheScreenAtOnce) {
+    ScriptedCaller caller;
+    caller.keys("k");
+    caller.run([&] {
+        {
+            DoorOutputHold hold;
+            door_write("one ");
+            door_write("two");
+            EXPECT_EQ(caller.transcript(), "");
+            EXPECT_TRUE(caller.screen_contains("one two"));
+            EXPECT_TRUE(door_wait_for_key_until(door_clock_ms()));  // a key waits: no sleep, still sent
+            EXPECT_EQ(caller.transcript(), "one two");
+            door_write(" three");
+        }
+        EXPECT_EQ(caller.transcript(), "one two three");
+        door_write(" four");  // no hold: sent at once
+        EXPECT_EQ(caller.transcript(), "one two three four");
+    });
 }

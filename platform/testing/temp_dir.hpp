@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace plat::testing {
@@ -46,6 +47,17 @@ public:
         return std::string(std::istreambuf_iterator<char>(f), {});
     }
     bool exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
+    // Every regular file below the directory, by its name relative to it,
+    // except those whose own name is skip.
+    std::map<std::string, std::string> files(const std::string& skip = {}) const {
+        std::map<std::string, std::string> all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(path_)) {
+            if (!e.is_regular_file() || e.path().filename() == skip) continue;
+            std::string name = std::filesystem::relative(e.path(), path_).string();
+            all[name] = read(name);
+        }
+        return all;
+    }
 
 private:
     std::string path_;

@@ -132,6 +132,20 @@ class NodeServer(unittest.TestCase):
         third = self.server.connect("third caller")
         third.wait_for("node 1")
 
+    def test_grumbold_visits_on_the_sample_games_files(self):
+        caller = self.server.connect()
+        self.pick(caller, 5, 5)  # Eamon, record 5 (after the deleted slot)
+        caller.wait_for("You decide to... [K] :")
+        caller.send("h")
+        caller.wait_for("<MORE>")
+        caller.send(" ")
+        caller.wait_for("Grumbold's House ended with exit code 0.")
+        with open(os.path.join(self.game, "doors", "grumbold", "GRUMBOLD.DAT"), "rb") as f:
+            flags = f.read()[:151]
+        self.assertEqual([i for i, flag in enumerate(flags) if flag == 0], [5])
+        eamon = harness.read_players(os.path.join(self.game, "player.dat"))[5]
+        self.assertEqual((eamon.name, eamon.fights_left, eamon.online), ("Eamon", 10 + 5 - 1, 0))
+
     def test_a_module_that_is_not_built_is_reported_at_the_list(self):
         # Point kelvane's folder link at a file that is not there.
         link = os.path.join(self.game, "doors", "kelvane", "kelvane")

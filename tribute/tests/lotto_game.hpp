@@ -3,7 +3,6 @@
 // way to run the whole program for one caller on the scripted line.
 #pragma once
 
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -55,15 +54,7 @@ public:
     host::PlayerRecord player(int record) const { return host::read_player(player_file(), record); }
 
     // Every file of the game but the drop file, by name.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
-            if (!e.is_regular_file() || e.path().filename() == "door32.sys") continue;
-            std::string name = std::filesystem::relative(e.path(), dir.path()).string();
-            files[name] = dir.read(name);
-        }
-        return files;
-    }
+    std::map<std::string, std::string> snapshot() const { return dir.files("door32.sys"); }
 
     // Runs the whole program for the caller of the record number, on the
     // scripted line of caller (keys queued beforehand). Returns the exit code.
@@ -91,17 +82,7 @@ public:
     // Everything the caller was sent, without the colour and cursor
     // sequences: the whole game, also what has scrolled off the screen.
     static std::string seen(const kit::testing::ScriptedCaller& caller) {
-        std::string text;
-        const std::string& sent = caller.transcript();
-        for (size_t i = 0; i < sent.size(); ++i) {
-            if (sent[i] == '\x1b' && i + 1 < sent.size() && sent[i + 1] == '[') {
-                i += 2;
-                while (i < sent.size() && !std::isalpha(static_cast<unsigned char>(sent[i]))) ++i;
-                continue;
-            }
-            if (sent[i] != '\r') text += sent[i];
-        }
-        return text;
+        return kit::testing::seen_text(caller.transcript());
     }
 
     plat::testing::TempDir dir;
