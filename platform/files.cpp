@@ -363,14 +363,22 @@ void rewrite_lines(std::string_view path, const std::vector<std::string>& lines)
 std::optional<std::string> read_file(std::string_view path) {
     FileHandle f;
     if (f.try_open(path, Access::read, Share::deny_none) != 0) return std::nullopt;
+    // A file of a known length must come back whole: a read that fails, or
+    // an end before that length (the file cut short meanwhile), gives no
+    // data at all, so no caller can take half a file for the whole.
+    struct stat st {};
+    if (::fstat(f.fd(), &st) != 0) return std::nullopt;
+    const size_t expected = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
     std::string data;
     char buf[65536];
     for (;;) {
         ssize_t r = ::read(f.fd(), buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
+        if (r < 0) return std::nullopt;
+        if (r == 0) break;
         data.append(buf, static_cast<size_t>(r));
     }
+    if (data.size() < expected) return std::nullopt;
     return data;
 }
 

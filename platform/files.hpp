@@ -124,6 +124,8 @@ std::vector<std::string> read_lines(std::string_view path, size_t max = 255);
 // over path, so a crash leaves either the old or the new file.
 void rewrite_lines(std::string_view path, const std::vector<std::string>& lines);
 void rewrite_file(std::string_view path, std::string_view bytes);
+// The whole file; nothing when it cannot be opened, a read fails or the
+// file ends before the length it had when opened.
 std::optional<std::string> read_file(std::string_view path);
 
 // Creates path only if it does not exist yet (atomically): 0 when this call

@@ -162,3 +162,12 @@ TEST(Files, RewriteReplacesTheWholeFile) {
     EXPECT_EQ(dir.read("3rdparty.dat"), "a\r\nb\r\n");
     EXPECT_EQ(read_lines(dir / "3rdparty.dat"), (std::vector<std::string>{"a", "b"}));
 }
+
+TEST(Files, ReadFileGivesTheWholeFileOrNothing) {
+    TempDir dir;
+    dir.write("whole.dat", std::string(100000, 'x'));
+    EXPECT_EQ(read_file(dir / "whole.dat"), std::string(100000, 'x'));
+    EXPECT_EQ(read_file(dir / "missing.dat"), std::nullopt);
+    // Opens, but its first read fails: no data, not an empty file.
+    EXPECT_EQ(read_file("/proc/self/mem"), std::nullopt);
+}
