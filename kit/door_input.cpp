@@ -95,7 +95,8 @@ int32_t door_idle_seconds() {
 
 int32_t door_time_left() {
     const DoorSession& s = the_kit().session;
-    return s.time_allowed - plat::elapsed_seconds(s.start_time, plat::seconds_since_midnight());
+    int64_t left = int64_t{s.time_allowed} - plat::elapsed_seconds(s.start_time, plat::seconds_since_midnight());
+    return static_cast<int32_t>(std::max<int64_t>(left, INT32_MIN));
 }
 
 bool door_is_local() { return !session_remote(); }

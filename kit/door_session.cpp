@@ -42,9 +42,9 @@ CommandLine scan_command_line(Kit& k) {
         std::string value = arg.substr(2);
         switch (letter) {
             case 'D': cl.drop_path = value; break;
-            case 'H': cl.handle = plat::val_or(value, -1); break;
+            case 'H': cl.handle = plat::val_or(value, -1, plat::Sign::none); break;
             case 'L': cl.local = true; break;
-            case 'N': cl.node = plat::val_or(value, 0); break;
+            case 'N': cl.node = plat::val_or(value, 0, plat::Sign::none); break;
             case 'T': cl.telnet = true; break;
             case 'W': cl.winserver = true; break;
             case 'S': cl.stdio = true; break;

@@ -107,7 +107,7 @@ void PurgeEmptyTeams(const KelvaneState& s) {
 }
 
 void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
-    plat::ValResult record = plat::val(info_line1);
+    plat::ValResult record = plat::val(info_line1, plat::Sign::none);
     if (!record.ok || record.value < 0 || record.value >= kPlayerSlots) plat::run_error(plat::rte::range_check);
     s.p = static_cast<uint8_t>(record.value);
 

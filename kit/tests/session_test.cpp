@@ -75,6 +75,25 @@ TEST(DropFiles, Door32Sys) {
     EXPECT_EQ(d.user_record, 0);  // default 1, minus 1
 }
 
+TEST(DropFiles, NumbersAreDecimalDigitsAndNeverOverflow) {
+    TempDir dir;
+    // 35,791,395 minutes is more seconds than 32 bits hold: the longest
+    // session there is, not an expired one.
+    dir.write("door32.sys", lines({"2", "-5", "", "", "2147483647", "", "", "", "35791395", "1", "$10"}));
+    DoorSession s;
+    read_door32_sys(dir / "door32.sys", s);
+    EXPECT_EQ(s.comm_handle, -1);  // a sign makes it no handle
+    EXPECT_EQ(s.user_record, 2147483646);
+    EXPECT_EQ(s.time_allowed, INT32_MAX);
+    EXPECT_EQ(s.node, 0);  // no "$" hexadecimal
+
+    dir.write("INFO.2", lines({"\t4", "3", "", "", "+5", "Hero"}));
+    DoorSession info;
+    read_host_info(dir / "INFO.2", info, true);
+    EXPECT_EQ(info.user_record, 0);  // a tab is not a blank
+    EXPECT_EQ(info.time_allowed, 0);
+}
+
 TEST(DropFiles, DoorSys) {
     TempDir dir;
     std::vector<std::string> l(52);
