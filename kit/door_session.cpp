@@ -58,13 +58,17 @@ CommandLine scan_command_line(Kit& k) {
 
 void read_drop_file(Kit& k, const std::string& path) {
     DoorSession& s = k.session;
-    switch (drop_format_of(path)) {
+    const DropFormat format = drop_format_of(path);
+    switch (format) {
         case DropFormat::door32_sys: read_door32_sys(path, s); break;
         case DropFormat::door_sys: read_door_sys(path, s); break;
         case DropFormat::dorinfo: read_dorinfo(path, s); break;
         case DropFormat::host_info: read_host_info(path, s, k.flavour != Flavour::grumbold); break;
         case DropFormat::none: start_failure("  Drop File Not Found");
     }
+    // These formats name the serial line by its COM port number.
+    k.comm_port_number = s.comm_type == 1 && (format == DropFormat::door_sys || format == DropFormat::dorinfo ||
+                                              format == DropFormat::host_info);
 }
 
 // Fills the session from the command line and the drop file.
@@ -109,7 +113,9 @@ bool open_channel(Kit& k) {
     k.channel = k.env.channel_factory(s.comm_type);
     if (!k.channel) return false;
     bind_workers(*k.channel);
-    if (!k.channel->open_handle(s.comm_handle) || !k.channel->carrier()) return false;
+    const bool opened = s.comm_type == 1 && k.comm_port_number ? k.channel->open_port(s.comm_handle)
+                                                               : k.channel->open_handle(s.comm_handle);
+    if (!opened || !k.channel->carrier()) return false;
     if (s.comm_type == 3 && !(k.env.native_login && k.env.native_login(s))) return false;
     return true;
 }
