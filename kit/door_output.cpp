@@ -16,6 +16,26 @@ int hex_digit(char c) {
     return -1;
 }
 
+// At most max bytes of s, cut before an escape sequence that would not end
+// within them, so no caller's screen is left inside half a sequence.
+std::string_view cut_whole(std::string_view s, size_t max) {
+    if (s.size() <= max) return s;
+    // Sequences are short: only the last few bytes before the cut can open one.
+    constexpr size_t kLongestSequence = 32;
+    const size_t from = max > kLongestSequence ? max - kLongestSequence : 0;
+    for (size_t esc = max; esc-- > from;) {
+        if (s[esc] != '\x1b') continue;
+        size_t i = esc + 1;
+        if (i < max && s[i] == '[') {
+            ++i;
+            while (i < max && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
+        }
+        const bool ends = i < max && static_cast<unsigned char>(s[i]) >= 0x40 && static_cast<unsigned char>(s[i]) <= 0x7E;
+        return s.substr(0, ends ? max : esc);
+    }
+    return s.substr(0, max);
+}
+
 std::string csi(int n, char command) { return "\x1b[" + std::to_string(n) + command; }
 
 char ansi_digit(int pc_colour) { return static_cast<char>('0' + kAnsiColour[static_cast<size_t>(pc_colour & 7)]); }
@@ -65,7 +85,7 @@ std::string attr_sequence(int attr) {
 }
 
 std::string expand_pipe_codes(std::string_view text) {
-    text = text.substr(0, std::min(text.size(), kMaxWrite));
+    text = cut_whole(text, kMaxWrite);
     if (text.size() < 3 || text.find('|') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(kMaxWrite + 16);
@@ -83,15 +103,17 @@ std::string expand_pipe_codes(std::string_view text) {
         }
         out += text[i];
     }
-    if (out.size() > kMaxWrite) out.resize(kMaxWrite);
+    out.resize(cut_whole(out, kMaxWrite).size());
     return out;
 }
 
 // ---- writing -----------------------------------------------------------------
 
-void door_write(std::string_view text) {
+namespace {
+
+// One write to the caller and the local console.
+void send_out(const std::string& out) {
     Kit& k = the_kit();
-    std::string out = expand_pipe_codes(text);
     if (k.channel) {
         int queued = 0;
         k.channel->send_buffer(reinterpret_cast<const uint8_t*>(out.data()), static_cast<int>(out.size()), queued);
@@ -99,11 +121,12 @@ void door_write(std::string_view text) {
     local_show(out);
 }
 
-void door_write_line(std::string_view text) {
-    std::string line(text.substr(0, std::min(text.size(), kMaxWrite)));
-    line += "\r\n";
-    door_write(line);
-}
+}  // namespace
+
+void door_write(std::string_view text) { send_out(expand_pipe_codes(text)); }
+
+// The line end comes after the cut, so a long line still ends.
+void door_write_line(std::string_view text) { send_out(expand_pipe_codes(text) + "\r\n"); }
 
 void door_newline() { door_write("\r\n"); }
 void door_clear_screen() { door_write("\x1b[2J\x1b[1;1f"); }
