@@ -2,6 +2,7 @@
 
 #include "kit/door_input.hpp"
 #include "kit/kit_state.hpp"
+#include "platform/terminal.hpp"
 
 namespace kit {
 
@@ -237,6 +238,11 @@ void local_write_line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
     local_show(line);
+}
+
+void local_report_line(std::string_view text) {
+    local_write_line(text);
+    if (!the_kit().mirror_on) plat::write_stdout(std::string(text) + "\n");
 }
 
 void local_clear_screen() {

@@ -175,7 +175,7 @@ void door_usage_screen() {
              " " + prog + " -H1000 -N3 -T", std::string("  -  Open Socket Handle 1000 On Node #3"),
              " " + prog + " -DC:\\TELEHUB\\NODE1\\DOOR32.SYS", std::string("  -  Load Settings From DOOR32.SYS"),
              " " + prog + " -W", std::string("     Run As A WINServer Native Door")})
-        local_write_line(line);
+        local_report_line(line);
     if (!k.env.terminal_out)
         plat::write_stderr_line(prog + ": no drop file (-D) and no handle and node (-H, -N) given; -L runs locally");
     plat::halt(0);

@@ -50,12 +50,8 @@ void uninstall(KelvaneState& s, const host::ModuleProgram& program) {
 
 void ShowUsage() {
     for (const char* line : {"", "    KELVANE Commandline Options", "", "    CONFIG   -  Run Kelvane Configuration",
-                             "    MAINT    -  Run Kelvane Maintenance"}) {
-        kit::local_write_line(line);
-        // Also on standard output: without a session the local console is
-        // not drawn on the terminal.
-        plat::write_stdout(std::string(line) + "\n");
-    }
+                             "    MAINT    -  Run Kelvane Maintenance"})
+        kit::local_report_line(line);
 }
 
 void RunSetup(KelvaneState& s, std::string_view argv0) {

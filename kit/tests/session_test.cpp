@@ -207,7 +207,10 @@ TEST(CommandLine, HandleAndNodeWithoutDropFileOpenTheChannelWithAnHour) {
 
 TEST(CommandLine, NodeZeroIsNotEnoughAndGivesTheUsageScreen) {
     ScriptedCaller caller(no_session());
+    ::testing::internal::CaptureStdout();
     Started s = start_with(caller, {"/bbs/doors/prog", "-h12", "-n0", "-t"});
+    // The screen is drawn on no terminal: the sysop reads it on standard output.
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("\n USAGE:\n\n prog <PARAMETERS>\n"), std::string::npos);
     EXPECT_FALSE(s.started);
     EXPECT_EQ(s.code, 0);
     EXPECT_TRUE(caller.screen_contains(" prog -L"));

@@ -237,7 +237,10 @@ TEST(LotteryStartUp, UsageScreenComesAfterTheStartUpOnTheConsoleOnly) {
     ScriptedCaller caller(no_session());
     caller.keys(" ");  // a caller on the line, who never sees the screen
     plat::ScriptedRandom random;
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(booth.run_with(caller, {"/?", "-D" + (booth.dir / "DOOR32.SYS")}, random), 0);
+    // Without a terminal the sysop reads it on standard output.
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("\n   LOTTERY USAGE:\n\n\n   /M"), std::string::npos);
     EXPECT_EQ(caller.screen_row(1), "DRAKMOOR IGM: The Lottery 2.0");
     EXPECT_EQ(caller.screen_row(3), "   LOTTERY USAGE:");
     EXPECT_EQ(caller.screen_row(6), "   /M          Runs daily maintenance procedures");
