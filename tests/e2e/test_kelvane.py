@@ -6,7 +6,7 @@ import os
 import struct
 import unittest
 
-from harness import Game, Player, have, start_door, write_lines
+from harness import Game, Player, requires, start_door, write_lines
 
 TEAM_SIZE = 355
 TREASURY = 341
@@ -63,7 +63,7 @@ class TeamGame(Game):
         return [from_extended(data[at + TREASURY:at + TREASURY + 10]) for at in range(0, len(data), TEAM_SIZE)]
 
 
-@unittest.skipUnless(have("kelvane"), "kelvane is not built")
+@requires("kelvane")
 class TwoNodesOnOneTeam(unittest.TestCase):
     def ann_and_bob_at_the_safe(self, players, teams):
         """Ann (record 0) on node 1 and Bob (record 1) on node 2, both in

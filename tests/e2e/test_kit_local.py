@@ -4,10 +4,10 @@ import signal
 import time
 import unittest
 
-from harness import PtyScreen, have, program
+from harness import PtyScreen, requires, program
 
 
-@unittest.skipUnless(have("doortest"), "doortest is not built")
+@requires("doortest")
 class LocalSession(unittest.TestCase):
     def local_terminal(self):
         return self.enterContext(PtyScreen([program("doortest"), "-L"]))
