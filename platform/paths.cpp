@@ -101,6 +101,27 @@ std::string current_dir() {
     return dir;
 }
 
+std::string absolute_dir(std::string_view dir) {
+    std::string path = to_posix(dir);
+    if (path.empty() || path[0] != '/') path = current_dir() + path;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        std::string part = path.substr(start, slash - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        start = slash + 1;
+    }
+    std::string out = "/";
+    for (const std::string& part : parts) out += part + "/";
+    return out;
+}
+
 std::string base_name(std::string_view path) {
     size_t cut = path.find_last_of("/\\:");
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));

@@ -38,6 +38,27 @@ TEST(Paths, FindsExistingNamesIgnoringCaseAlongTheWholePath) {
     EXPECT_EQ(resolve_path(dir.path() + "/GAME/New.Txt"), dir / "Game/New.Txt");
 }
 
+TEST(Paths, AbsoluteDirResolvesRelativeDirectoriesByName) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "doors/runelot");
+    dir.enter();
+    const std::string here = dir.path() + "/";
+    struct {
+        const char* dir;
+        std::string absolute;
+    } cases[] = {
+        {"", here},
+        {"./", here},
+        {"doors/runelot", here + "doors/runelot/"},
+        {"./doors/./runelot/", here + "doors/runelot/"},
+        {"doors/../doors/runelot/", here + "doors/runelot/"},
+        {"doors\\runelot\\", here + "doors/runelot/"},
+        {"/bbs/doors/../game/", "/bbs/game/"},
+        {"/..", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(absolute_dir(c.dir), c.absolute) << c.dir;
+}
+
 TEST(Paths, SplitsNamesAtEitherSeparator) {
     EXPECT_EQ(base_name("C:\\DOOR\\RUNELOT.EXE"), "RUNELOT.EXE");
     EXPECT_EQ(dir_part("/bbs/doors/runelot"), "/bbs/doors/");
