@@ -325,6 +325,26 @@ void TextWriter::close() {
     file_.close();
 }
 
+void append_text(std::string_view path, std::string_view text, std::string_view first_if_new) {
+    // Another writer (or the host clearing a delivered mail file) may delete
+    // the file between the two opens: then it is made again.
+    constexpr int kAttempts = 10;
+    int code = rte::file_not_found;
+    for (int attempt = 0; attempt < kAttempts && code == rte::file_not_found; ++attempt) {
+        FileHandle file;
+        // Made here or already there: an exclusive create decides, so of two
+        // writers only one puts first_if_new in.
+        code = file.try_open(path, Access::write, Share::deny_none, O_CREAT | O_EXCL | O_APPEND);
+        const bool created = code == 0;
+        if (code == rte::file_exists) code = file.try_open(path, Access::write, Share::deny_none, O_APPEND);
+        if (code != 0) continue;
+        std::string whole = created ? std::string(first_if_new) + std::string(text) : std::string(text);
+        if (!write_all(file.fd(), whole.data(), whole.size())) run_error(rte::write_error);
+        return;
+    }
+    run_error(code);
+}
+
 // ---- whole files -----------------------------------------------------------
 
 std::vector<std::string> read_lines(std::string_view path, size_t max) {

@@ -118,6 +118,12 @@ private:
     std::string pending_;
 };
 
+// Appends text to path in one write, creating the file when it is missing
+// and never truncating it; when this call created the file, first_if_new
+// goes in front of text, in the same write. Texts that several writers
+// append at once never interleave. A failure is a run-time error.
+void append_text(std::string_view path, std::string_view text, std::string_view first_if_new = {});
+
 // Whole-file helpers.
 std::vector<std::string> read_lines(std::string_view path, size_t max = 255);
 // Writes the lines (CR LF) to a temporary file beside path and renames it

@@ -54,6 +54,7 @@ int error_code_from_errno(int err) {
         case EFBIG:
         case EDQUOT: return rte::write_error;
         case EXDEV: return 17;
+        case EEXIST: return rte::file_exists;
         default: return rte::write_error;
     }
 }
