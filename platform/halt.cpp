@@ -72,19 +72,23 @@ void pop_exit_handler() {
     if (!chain().empty()) chain().pop_back();
 }
 
+void run_exit_step(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const Halt& h) {
+        record_halt(h.code);
+    } catch (const RunError& e) {
+        record_run_error(e.code);
+    } catch (const std::bad_alloc&) {
+        record_run_error(rte::heap_overflow);
+    }
+}
+
 void run_exit_chain() {
     while (!chain().empty()) {
         std::function<void()> handler = std::move(chain().back());
         chain().pop_back();
-        try {
-            handler();
-        } catch (const Halt& h) {
-            record_halt(h.code);
-        } catch (const RunError& e) {
-            record_run_error(e.code);
-        } catch (const std::bad_alloc&) {
-            record_run_error(rte::heap_overflow);
-        }
+        run_exit_step(handler);
     }
 }
 
