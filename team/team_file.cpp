@@ -135,6 +135,9 @@ void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
         s.team.asleep[s.p] = 0;
         break;
     }
+    // The notices posted before this read are in it already: a team mate's
+    // deposit in flight is counted once, not once more by its notice.
+    PassOverNotices(s);
 }
 
 int LocateTeam(KelvaneState& s) {

@@ -39,8 +39,8 @@ void PurgeEmptyTeamFile(const KelvaneState& s);
 void PurgeEmptyTeams(const KelvaneState& s);
 // Takes p from the info file's line 1 (a value outside 0-149 is run-time
 // error 201), loads the player file, then, under one hold of the team
-// file's lock, purges an empty team file and the teams without members and
-// finds the caller's team.
+// file's lock, purges an empty team file and the teams without members,
+// finds the caller's team and passes over the notices posted so far.
 void FindCallerTeam(KelvaneState& s, const std::string& info_line1);
 
 // The decimal text of year + month + day.
@@ -90,6 +90,11 @@ void PostUpdateLocked(KelvaneState& s, uint8_t kind, int32_t amount);
 // Applies the other nodes' notices for the caller's team to `team` and
 // marks every notice not yet seen by the caller as seen.
 void ApplyUpdates(KelvaneState& s);
+// Marks every notice as seen by the caller without applying it: the team
+// records just read already hold what the notices tell, since a change
+// reaches the team file before its notice is posted. Requires the team
+// file's lock.
+void PassOverNotices(const KelvaneState& s);
 
 // ---- the end of a visit
 

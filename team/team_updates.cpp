@@ -95,6 +95,15 @@ void ApplyUpdates(KelvaneState& s) {
     }
 }
 
+void PassOverNotices(const KelvaneState& s) {
+    for (const std::string& file : plat::find_files("", kAllNotices)) {
+        TeamUpdate u;
+        if (!read_notice(file, u) || u.seen[s.p] != 0) continue;
+        u.seen[s.p] = 1;
+        write_notice(file, u);
+    }
+}
+
 // Deletes this node's own notices, seen by the others or not.
 void delete_own_notices(const KelvaneState& s) {
     common::FileLock lock(s.team_file(), false);
