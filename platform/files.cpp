@@ -325,22 +325,59 @@ void TextWriter::close() {
     file_.close();
 }
 
+namespace {
+
+// Makes path hold exactly bytes if it does not exist yet: the bytes go to a
+// scratch file beside it, which a link then puts in place (a link never
+// replaces a file). Returns 0 when this call made the file, rte::file_exists
+// when another writer made it first, another code on failure. On a file
+// system without links the file is created exclusively and then written.
+int create_whole(std::string_view path, std::string_view bytes) {
+    std::string real = resolve_path(path);
+    if (real.empty()) return rte::path_not_found;
+    std::string scratch = dir_part(real) + "~" + base_name(real) + "." + std::to_string(::getpid()) + ".new";
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+    if (fd < 0) return last_error();
+    bool written = write_all(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    if (!written) {
+        ::unlink(scratch.c_str());
+        return rte::write_error;
+    }
+    int linked = ::link(scratch.c_str(), real.c_str());
+    int err = errno;
+    ::unlink(scratch.c_str());
+    if (linked == 0) return 0;
+    if (err == EEXIST) return rte::file_exists;
+    if (err != EPERM && err != EOPNOTSUPP && err != EXDEV) return error_code_from_errno(err);
+    fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0664);
+    if (fd < 0) return errno == EEXIST ? rte::file_exists : last_error();
+    written = write_all(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    return written ? 0 : rte::write_error;
+}
+
+}  // namespace
+
 void append_text(std::string_view path, std::string_view text, std::string_view first_if_new) {
     // Another writer (or the host clearing a delivered mail file) may delete
-    // the file between the two opens: then it is made again.
+    // the file between a failed open and its creation: then it is tried again.
     constexpr int kAttempts = 10;
     int code = rte::file_not_found;
-    for (int attempt = 0; attempt < kAttempts && code == rte::file_not_found; ++attempt) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         FileHandle file;
-        // Made here or already there: an exclusive create decides, so of two
-        // writers only one puts first_if_new in.
-        code = file.try_open(path, Access::write, Share::deny_none, O_CREAT | O_EXCL | O_APPEND);
-        const bool created = code == 0;
-        if (code == rte::file_exists) code = file.try_open(path, Access::write, Share::deny_none, O_APPEND);
-        if (code != 0) continue;
-        std::string whole = created ? std::string(first_if_new) + std::string(text) : std::string(text);
-        if (!write_all(file.fd(), whole.data(), whole.size())) run_error(rte::write_error);
-        return;
+        // Without a first line a new file needs nothing but the append.
+        code = file.try_open(path, Access::write, Share::deny_none, first_if_new.empty() ? O_CREAT | O_APPEND : O_APPEND);
+        if (code == 0) {
+            if (!write_all(file.fd(), text.data(), text.size())) run_error(rte::write_error);
+            return;
+        }
+        if (code != rte::file_not_found) break;
+        // A new file is made whole, first line and text at once, so no other
+        // writer's text can come before its first line.
+        code = create_whole(path, std::string(first_if_new) + std::string(text));
+        if (code == 0) return;
+        if (code != rte::file_exists) break;
     }
     run_error(code);
 }

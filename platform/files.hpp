@@ -119,9 +119,11 @@ private:
 };
 
 // Appends text to path in one write, creating the file when it is missing
-// and never truncating it; when this call created the file, first_if_new
-// goes in front of text, in the same write. Texts that several writers
-// append at once never interleave. A failure is a run-time error.
+// and never truncating it. A file this call creates holds first_if_new and
+// text from the moment it appears (made under a scratch name and linked in
+// place), so no other writer's text comes before its first line. Texts
+// that several writers append at once never interleave. A failure is a
+// run-time error.
 void append_text(std::string_view path, std::string_view text, std::string_view first_if_new = {});
 
 // Whole-file helpers.
