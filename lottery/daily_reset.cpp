@@ -53,7 +53,7 @@ bool TurnedAway(const std::string& program_dir, int32_t record) {
 }
 
 void RecordVisitor(const std::string& program_dir, int32_t record) {
-    AppendCreating(program_dir + kUsersFile, std::to_string(record) + "\r\n");
+    plat::append_text(program_dir + kUsersFile, std::to_string(record) + "\r\n");
 }
 
 }  // namespace lottery

@@ -382,6 +382,19 @@ void append_text(std::string_view path, std::string_view text, std::string_view 
     run_error(code);
 }
 
+std::optional<std::string> read_from(const FileHandle& file, size_t offset) {
+    if (!file.is_open()) return std::nullopt;
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t r = ::pread(file.fd(), buf, sizeof buf, static_cast<off_t>(offset + data.size()));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return std::nullopt;
+        if (r == 0) return data;
+        data.append(buf, static_cast<size_t>(r));
+    }
+}
+
 // ---- whole files -----------------------------------------------------------
 
 std::vector<std::string> read_lines(std::string_view path, size_t max) {

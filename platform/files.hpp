@@ -126,6 +126,10 @@ private:
 // run-time error.
 void append_text(std::string_view path, std::string_view text, std::string_view first_if_new = {});
 
+// What an open file holds from offset on; nothing when a read fails. The
+// file need not have a name any more (it may have been renamed over).
+std::optional<std::string> read_from(const FileHandle& file, size_t offset);
+
 // Whole-file helpers.
 std::vector<std::string> read_lines(std::string_view path, size_t max = 255);
 // Writes the lines (CR LF) to a temporary file beside path and renames it
