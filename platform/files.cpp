@@ -395,6 +395,13 @@ std::optional<std::string> read_from(const FileHandle& file, size_t offset) {
     }
 }
 
+void overwrite(FileHandle& file, std::string_view bytes) {
+    if (!file.is_open()) run_error(rte::file_not_open);
+    if (::ftruncate(file.fd(), 0) != 0) run_error(last_error());
+    if (::lseek(file.fd(), 0, SEEK_SET) < 0) run_error(last_error());
+    if (!write_all(file.fd(), bytes.data(), bytes.size())) run_error(rte::write_error);
+}
+
 // ---- whole files -----------------------------------------------------------
 
 std::vector<std::string> read_lines(std::string_view path, size_t max) {

@@ -130,6 +130,10 @@ void append_text(std::string_view path, std::string_view text, std::string_view 
 // file need not have a name any more (it may have been renamed over).
 std::optional<std::string> read_from(const FileHandle& file, size_t offset);
 
+// Replaces what the open file holds with bytes, in place (so the sharing
+// locks on it stay). A failure is a run-time error.
+void overwrite(FileHandle& file, std::string_view bytes);
+
 // Whole-file helpers.
 std::vector<std::string> read_lines(std::string_view path, size_t max = 255);
 // Writes the lines (CR LF) to a temporary file beside path and renames it
