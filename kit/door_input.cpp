@@ -57,8 +57,23 @@ void wait_for_input(Kit& k) {
     plat::clock().wait_readable(fds, timeout);
 }
 
-// A run with no session and no local keyboard: nobody can ever type.
-bool nobody_can_type(const Kit& k) { return !k.channel && !k.held_remote && !k.env.keyboard; }
+// A run with no session and no local keyboard: nobody can ever type. A
+// started session without either waits like any other, until its idle or
+// time limit ends it.
+bool nobody_can_type(const Kit& k) {
+    return !k.session.timers_running && !k.channel && !k.held_remote && !k.env.keyboard;
+}
+
+// A local keyboard whose terminal hung up is dropped; a local session that
+// had only it has lost its caller.
+void drop_gone_keyboard(Kit& k) {
+    if (k.env.keyboard && k.env.keyboard->gone()) {
+        k.env.keyboard.reset();
+        k.keyboard_lost = true;
+    }
+    if (k.keyboard_lost && k.session.timers_running && !k.channel && k.hooks.on_carrier_lost)
+        k.hooks.on_carrier_lost();
+}
 
 // In such a run a closing "press a key" gets Enter at once. A program that
 // keeps asking (a prompt that rejects Enter, such as an operator dialogue
@@ -104,6 +119,7 @@ bool door_is_local() { return !session_remote(); }
 void door_periodic_check() {
     Kit& k = the_kit();
     DoorSession& s = k.session;
+    drop_gone_keyboard(k);
     if (plat::hangup_requested()) {
         // The BBS hung up on us: leave through the carrier-lost path so every
         // exit routine saves the caller's data.
