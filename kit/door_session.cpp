@@ -127,6 +127,10 @@ void start_timers(DoorSession& s) {
     s.start_time = plat::seconds_since_midnight();
 }
 
+// A channel whose worker did not stop in time, kept (and reachable) until
+// the process ends, since that worker may still use it.
+CommChannel* g_abandoned_channel = nullptr;
+
 // The kit's exit hook: runs on every program end.
 void kit_exit_hook() {
     Kit& k = the_kit();
@@ -143,7 +147,13 @@ void kit_exit_hook() {
             if (out_used == 0) break;
             plat::sleep_ms(10);
         }
-        k.channel.reset();
+        // The workers get a bounded time to stop; one stuck in the device
+        // keeps the channel, which is then never freed (the process ends).
+        k.channel->release(false);
+        if (k.channel->workers_stuck())
+            g_abandoned_channel = k.channel.release();
+        else
+            k.channel.reset();
     }
     k.session.timers_running = false;
     if (k.mirror_on) {
