@@ -93,16 +93,10 @@ void run_exit_chain() {
 }
 
 int run_program(const std::function<void()>& body) {
-    try {
+    run_exit_step([&] {
         body();
         record_halt(0);
-    } catch (const Halt& h) {
-        record_halt(h.code);
-    } catch (const RunError& e) {
-        record_run_error(e.code);
-    } catch (const std::bad_alloc&) {
-        record_run_error(rte::heap_overflow);
-    }
+    });
     run_exit_chain();
     return exit_state().exit_code & 0xFF;
 }

@@ -8,6 +8,8 @@
 #include <climits>
 #include <vector>
 
+#include "platform/directories.hpp"
+
 namespace plat {
 
 namespace {
@@ -102,24 +104,9 @@ std::string current_dir() {
 }
 
 std::string absolute_dir(std::string_view dir) {
-    std::string path = to_posix(dir);
-    if (path.empty() || path[0] != '/') path = current_dir() + path;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
-        std::string part = path.substr(start, slash - start);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(std::move(part));
-        }
-        start = slash + 1;
-    }
-    std::string out = "/";
-    for (const std::string& part : parts) out += part + "/";
-    return out;
+    std::string path = absolute_path(dir);
+    if (path.back() != '/') path += '/';
+    return path;
 }
 
 std::string base_name(std::string_view path) {

@@ -25,9 +25,9 @@ std::string program_dir();
 // The current directory, ending in "/".
 std::string current_dir();
 
-// dir as an absolute directory ending in "/": a relative one is taken from
-// the current directory, and "." and ".." components are resolved by name
-// (links are kept as they are named). An empty dir is the current one.
+// dir as an absolute directory ending in "/" (absolute_path, with the
+// separator): links are kept as they are named; an empty dir is the
+// current one.
 std::string absolute_dir(std::string_view dir);
 
 // The last component of a path (after the last "/", "\" or ":").
