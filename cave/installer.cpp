@@ -57,7 +57,8 @@ bool uninstall_menu(const std::string& program_dir, const std::string& host_dir)
 
 host::ModuleProgram orvtime_program() {
     std::string file = plat::base_name(kit::door_args().empty() ? std::string() : kit::door_args()[0]);
-    return {kit::door_program_dir(), file.empty() ? kProgramFile : file};
+    // Absolute: the host starts its modules from its own directory.
+    return {plat::absolute_dir(kit::door_program_dir()), file.empty() ? kProgramFile : file};
 }
 
 void RunInstaller(const std::string& program_dir) {

@@ -48,7 +48,7 @@ void read_info(CaveState& state) {
     session.real_name = name;
     session.alias = name;
     session.user_record = state.record;
-    plat::ValResult node = plat::val(state.node);
+    plat::ValResult node = plat::val(state.node, plat::Sign::none);
     if (node.ok) session.node = node.value;
 }
 

@@ -1,7 +1,9 @@
 #include "common/lock_file.hpp"
 
 #include <map>
+#include <set>
 
+#include "common/error_report.hpp"
 #include "kit/door_output.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
@@ -14,6 +16,10 @@ namespace {
 
 constexpr int kWaitMs = 50;
 constexpr int kStaleAfterWaits = 9;
+// The longest a taker waits in all: a lock that cannot be taken in that
+// time (a live owner that never lets go, a lock path that is a directory or
+// a file this process can neither open nor delete) ends the program.
+constexpr uint64_t kGiveUpMs = 10000;
 
 // The lock files this process holds, each kept open for writing while
 // denying writes to others. That open is what tells a live owner from a
@@ -32,6 +38,35 @@ std::map<std::string, plat::FileHandle>& held() {
         log.close();
     }
     plat::halt(0);
+}
+
+// Locks this process gave up on, by absolute path: asked for again (by an
+// exit routine), they fail at once instead of waiting the whole time once
+// more.
+std::set<std::string>& given_up() {
+    static std::set<std::string> locks;
+    return locks;
+}
+
+std::string absolute(const std::string& lock) {
+    return !lock.empty() && lock[0] == '/' ? lock : plat::current_dir() + lock;
+}
+
+// The end of a wait that took too long: the caller and the local screen are
+// told, ERROR.LOG names the lock, and a run-time error (5, access denied)
+// ends the program through its exit chain, before anything of what the lock
+// guards was written.
+[[noreturn]] void stays_locked(std::string_view path, const std::string& lock) {
+    if (given_up().insert(absolute(lock)).second) {
+        std::string name(path);
+        kit::door_write_line("  " + name + " stays locked.  Please try again later.");
+        plat::TextWriter log;
+        if (log.try_append(kErrorLog) == 0 || log.try_create(kErrorLog) == 0) {
+            log.write_line(lock + " Stayed Locked!");
+            log.close();
+        }
+    }
+    plat::run_error(plat::rte::access_denied);
 }
 
 // Having created the lock file, takes hold of it. Fails when a stale-lock
@@ -75,11 +110,14 @@ std::string lock_file_name(std::string_view path) {
 void lock_file(std::string_view path, bool must_exist) {
     if (must_exist && !file_exists(path)) missing_file(path);
     std::string lock = lock_file_name(path);
+    if (given_up().count(absolute(lock)) != 0) stays_locked(path, lock);
+    const uint64_t start = plat::clock().tick_ms();
     int waits = 0;
     for (;;) {
         int code = plat::try_create_new(lock);
         if (code == 0 && take_hold(lock)) return;
         if (code != 0 && code != plat::rte::file_exists) plat::run_error(code);
+        if (plat::clock().tick_ms() - start + kWaitMs > kGiveUpMs) stays_locked(path, lock);
         plat::sleep_ms(kWaitMs);
         // From the 9th wait on: a dead owner's lock is broken whenever it is
         // found, a live owner's never.

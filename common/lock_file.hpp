@@ -10,6 +10,12 @@
 // open, which is how a waiter tells a live owner from a dead one: a live
 // owner's lock is never broken, so the 9th-wait break cannot put two nodes
 // inside one lock. Waits go through plat::sleep_ms.
+//
+// The whole wait is bounded: a lock not taken within ten seconds (its live
+// owner never lets go, or the lock path is a directory or a file this
+// process can neither open nor delete) ends the program with run-time error
+// 5 after telling the caller and ERROR.LOG which file stayed locked; asking
+// for that lock again in the same process fails at once.
 #pragma once
 
 #include <string>

@@ -26,17 +26,18 @@ enum class MailFirstLine {
 };
 
 // kelvane's mail writer:
-// 1. a missing file gets its first line (unless first_line is none);
-// 2. with take_lock, the file's lock is taken, with its must-exist check on
-//    when the file exists by then;
-// 3. the lines are appended in one write (the file is created when missing);
-// 4. the lock is released.
+// 1. with take_lock, the file's lock is taken, with its must-exist check on
+//    when the file exists;
+// 2. the lines are appended in one write, never truncating; a file this
+//    writer creates gets its first line (unless first_line is none) in the
+//    same write;
+// 3. the lock is released.
 void kelvane_send_mail(std::string_view path, const std::vector<std::string>& lines,
                        MailFirstLine first_line, bool take_lock);
 
-// The lottery's mail writer, without a lock: creates the file when it does
-// not exist, then appends the lines, "`b" + amount (the gold the host
-// adds to the player's bank on delivery) and an empty line.
+// The lottery's mail writer, without a lock: appends, in one write and
+// creating the file when it does not exist, the lines, "`b" + amount (the
+// gold the host adds to the player's bank on delivery) and an empty line.
 void lottery_send_mail(std::string_view path, const std::vector<std::string>& lines, int32_t amount);
 
 }  // namespace host

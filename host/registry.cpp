@@ -72,7 +72,8 @@ bool names_program(std::string_view line, std::string_view name) {
 ModuleProgram running_program(std::string_view argv0, std::string_view fallback_file) {
     std::string file = plat::base_name(argv0);
     if (file.empty()) file = fallback_file;
-    return {plat::program_dir(), file};
+    std::string dir = plat::dir_part(argv0);
+    return {dir.empty() ? plat::program_dir() : plat::absolute_dir(dir), file};
 }
 
 std::vector<std::string> kelvane_entry(const ModuleProgram& program) {

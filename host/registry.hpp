@@ -28,8 +28,10 @@ struct ModuleProgram {
     std::string file;  // the executable's own file name
 };
 
-// The running program: its directory and the file name it was started as
-// (args[0]); fallback_file when args[0] names none.
+// The running program as the host must start it: the directory it was
+// started from (args[0]) made absolute, since the host runs its modules from
+// its own directory (the executable's directory when args[0] names none),
+// and the file name it was started as; fallback_file when args[0] names none.
 ModuleProgram running_program(std::string_view argv0, std::string_view fallback_file);
 
 // The two lines of each module's entry.

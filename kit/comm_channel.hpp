@@ -98,6 +98,10 @@ public:
     virtual int arrival_fd() const { return -1; }
     // Drains arrival_fd() before the receive queue is looked at.
     virtual void clear_arrival() {}
+    // True while a worker that did not end within the stop's wait is still
+    // running: the object must then outlive it (the kit keeps it to the end
+    // of the process instead of freeing it).
+    virtual bool workers_stuck() const { return false; }
 };
 
 // Creates the channel object of a comm type (1 serial, 2 telnet, 3 native

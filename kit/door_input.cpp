@@ -77,8 +77,23 @@ int ms_until(uint64_t deadline_ms) {
     return static_cast<int>(std::min<uint64_t>(deadline_ms - now, INT32_MAX));
 }
 
-// A run with no session and no local keyboard: nobody can ever type.
-bool nobody_can_type(const Kit& k) { return !k.channel && !k.held_remote && !k.env.keyboard; }
+// A run with no session and no local keyboard: nobody can ever type. A
+// started session without either waits like any other, until its idle or
+// time limit ends it.
+bool nobody_can_type(const Kit& k) {
+    return !k.session.timers_running && !k.channel && !k.held_remote && !k.env.keyboard;
+}
+
+// A local keyboard whose terminal hung up is dropped; a local session that
+// had only it has lost its caller.
+void drop_gone_keyboard(Kit& k) {
+    if (k.env.keyboard && k.env.keyboard->gone()) {
+        k.env.keyboard.reset();
+        k.keyboard_lost = true;
+    }
+    if (k.keyboard_lost && k.session.timers_running && !k.channel && k.hooks.on_carrier_lost)
+        k.hooks.on_carrier_lost();
+}
 
 // In such a run a closing "press a key" gets Enter at once. A program that
 // keeps asking (a prompt that rejects Enter, such as an operator dialogue
@@ -116,7 +131,8 @@ int32_t door_idle_seconds() {
 
 int32_t door_time_left() {
     const DoorSession& s = the_kit().session;
-    return s.time_allowed - plat::elapsed_seconds(s.start_time, plat::seconds_since_midnight());
+    int64_t left = int64_t{s.time_allowed} - plat::elapsed_seconds(s.start_time, plat::seconds_since_midnight());
+    return static_cast<int32_t>(std::max<int64_t>(left, INT32_MIN));
 }
 
 bool door_is_local() { return !session_remote(); }
@@ -124,6 +140,7 @@ bool door_is_local() { return !session_remote(); }
 void door_periodic_check() {
     Kit& k = the_kit();
     DoorSession& s = k.session;
+    drop_gone_keyboard(k);
     if (plat::hangup_requested()) {
         // The BBS hung up on us: leave through the carrier-lost path so every
         // exit routine saves the caller's data.

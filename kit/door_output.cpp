@@ -2,6 +2,7 @@
 
 #include "kit/door_input.hpp"
 #include "kit/kit_state.hpp"
+#include "platform/terminal.hpp"
 
 namespace kit {
 
@@ -14,6 +15,26 @@ int hex_digit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+// At most max bytes of s, cut before an escape sequence that would not end
+// within them, so no caller's screen is left inside half a sequence.
+std::string_view cut_whole(std::string_view s, size_t max) {
+    if (s.size() <= max) return s;
+    // Sequences are short: only the last few bytes before the cut can open one.
+    constexpr size_t kLongestSequence = 32;
+    const size_t from = max > kLongestSequence ? max - kLongestSequence : 0;
+    for (size_t esc = max; esc-- > from;) {
+        if (s[esc] != '\x1b') continue;
+        size_t i = esc + 1;
+        if (i < max && s[i] == '[') {
+            ++i;
+            while (i < max && static_cast<unsigned char>(s[i]) >= 0x20 && static_cast<unsigned char>(s[i]) <= 0x3F) ++i;
+        }
+        const bool ends = i < max && static_cast<unsigned char>(s[i]) >= 0x40 && static_cast<unsigned char>(s[i]) <= 0x7E;
+        return s.substr(0, ends ? max : esc);
+    }
+    return s.substr(0, max);
 }
 
 std::string csi(int n, char command) { return "\x1b[" + std::to_string(n) + command; }
@@ -65,7 +86,7 @@ std::string attr_sequence(int attr) {
 }
 
 std::string expand_pipe_codes(std::string_view text) {
-    text = text.substr(0, std::min(text.size(), kMaxWrite));
+    text = cut_whole(text, kMaxWrite);
     if (text.size() < 3 || text.find('|') == std::string_view::npos) return std::string(text);
     std::string out;
     out.reserve(kMaxWrite + 16);
@@ -83,15 +104,17 @@ std::string expand_pipe_codes(std::string_view text) {
         }
         out += text[i];
     }
-    if (out.size() > kMaxWrite) out.resize(kMaxWrite);
+    out.resize(cut_whole(out, kMaxWrite).size());
     return out;
 }
 
 // ---- writing -----------------------------------------------------------------
 
-void door_write(std::string_view text) {
+namespace {
+
+// One write to the caller and the local console.
+void send_out(const std::string& out) {
     Kit& k = the_kit();
-    std::string out = expand_pipe_codes(text);
     if (k.channel && k.output_holds > 0) {
         k.held_output += out;
     } else if (k.channel) {
@@ -101,17 +124,18 @@ void door_write(std::string_view text) {
     local_show(out);
 }
 
+}  // namespace
+
+void door_write(std::string_view text) { send_out(expand_pipe_codes(text)); }
+
+// The line end comes after the cut, so a long line still ends.
+void door_write_line(std::string_view text) { send_out(expand_pipe_codes(text) + "\r\n"); }
+
 DoorOutputHold::DoorOutputHold() { ++the_kit().output_holds; }
 
 DoorOutputHold::~DoorOutputHold() {
     Kit& k = the_kit();
     if (--k.output_holds == 0) send_held_output();
-}
-
-void door_write_line(std::string_view text) {
-    std::string line(text.substr(0, std::min(text.size(), kMaxWrite)));
-    line += "\r\n";
-    door_write(line);
 }
 
 void door_newline() { door_write("\r\n"); }
@@ -223,6 +247,11 @@ void local_write_line(std::string_view text) {
     std::string line(text);
     line += "\r\n";
     local_show(line);
+}
+
+void local_report_line(std::string_view text) {
+    local_write_line(text);
+    if (!the_kit().mirror_on) plat::write_stdout(std::string(text) + "\n");
 }
 
 void local_clear_screen() {

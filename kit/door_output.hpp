@@ -71,6 +71,10 @@ void door_write_backtick(std::string_view text, BacktickSet set);
 // Output to the local console only (operator screens, local messages).
 void local_write(std::string_view text);
 void local_write_line(std::string_view text = {});
+// A line the operator must see (usage texts): on the local console, and on
+// standard output too while the console is not drawn on a terminal, so it
+// reaches a sysop who runs the program from a script or a log.
+void local_report_line(std::string_view text = {});
 void local_clear_screen();
 void local_set_attr(uint8_t attr);
 uint8_t local_attr();

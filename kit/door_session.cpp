@@ -42,9 +42,9 @@ CommandLine scan_command_line(Kit& k) {
         std::string value = arg.substr(2);
         switch (letter) {
             case 'D': cl.drop_path = value; break;
-            case 'H': cl.handle = plat::val_or(value, -1); break;
+            case 'H': cl.handle = plat::val_or(value, -1, plat::Sign::none); break;
             case 'L': cl.local = true; break;
-            case 'N': cl.node = plat::val_or(value, 0); break;
+            case 'N': cl.node = plat::val_or(value, 0, plat::Sign::none); break;
             case 'T': cl.telnet = true; break;
             case 'W': cl.winserver = true; break;
             case 'S': cl.stdio = true; break;
@@ -58,13 +58,17 @@ CommandLine scan_command_line(Kit& k) {
 
 void read_drop_file(Kit& k, const std::string& path) {
     DoorSession& s = k.session;
-    switch (drop_format_of(path)) {
+    const DropFormat format = drop_format_of(path);
+    switch (format) {
         case DropFormat::door32_sys: read_door32_sys(path, s); break;
         case DropFormat::door_sys: read_door_sys(path, s); break;
         case DropFormat::dorinfo: read_dorinfo(path, s); break;
         case DropFormat::host_info: read_host_info(path, s, k.flavour != Flavour::grumbold); break;
         case DropFormat::none: start_failure("  Drop File Not Found");
     }
+    // These formats name the serial line by its COM port number.
+    k.comm_port_number = s.comm_type == 1 && (format == DropFormat::door_sys || format == DropFormat::dorinfo ||
+                                              format == DropFormat::host_info);
 }
 
 // Fills the session from the command line and the drop file.
@@ -109,7 +113,9 @@ bool open_channel(Kit& k) {
     k.channel = k.env.channel_factory(s.comm_type);
     if (!k.channel) return false;
     bind_workers(*k.channel);
-    if (!k.channel->open_handle(s.comm_handle) || !k.channel->carrier()) return false;
+    const bool opened = s.comm_type == 1 && k.comm_port_number ? k.channel->open_port(s.comm_handle)
+                                                               : k.channel->open_handle(s.comm_handle);
+    if (!opened || !k.channel->carrier()) return false;
     if (s.comm_type == 3 && !(k.env.native_login && k.env.native_login(s))) return false;
     return true;
 }
@@ -120,6 +126,10 @@ void start_timers(DoorSession& s) {
     s.last_tick_ms = plat::ms_since_midnight() - 500;
     s.start_time = plat::seconds_since_midnight();
 }
+
+// A channel whose worker did not stop in time, kept (and reachable) until
+// the process ends, since that worker may still use it.
+CommChannel* g_abandoned_channel = nullptr;
 
 // The kit's exit hook: runs on every program end.
 void kit_exit_hook() {
@@ -137,7 +147,13 @@ void kit_exit_hook() {
             if (out_used == 0) break;
             plat::sleep_ms(10);
         }
-        k.channel.reset();
+        // The workers get a bounded time to stop; one stuck in the device
+        // keeps the channel, which is then never freed (the process ends).
+        k.channel->release(false);
+        if (k.channel->workers_stuck())
+            g_abandoned_channel = k.channel.release();
+        else
+            k.channel.reset();
     }
     k.session.timers_running = false;
     if (k.mirror_on) {
@@ -169,7 +185,7 @@ void door_usage_screen() {
              " " + prog + " -H1000 -N3 -T", std::string("  -  Open Socket Handle 1000 On Node #3"),
              " " + prog + " -DC:\\TELEHUB\\NODE1\\DOOR32.SYS", std::string("  -  Load Settings From DOOR32.SYS"),
              " " + prog + " -W", std::string("     Run As A WINServer Native Door")})
-        local_write_line(line);
+        local_report_line(line);
     if (!k.env.terminal_out)
         plat::write_stderr_line(prog + ": no drop file (-D) and no handle and node (-H, -N) given; -L runs locally");
     plat::halt(0);

@@ -1,6 +1,8 @@
 #include "kit/drop_files.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/files.hpp"
@@ -27,7 +29,18 @@ std::string upper(std::string_view s) {
     return u;
 }
 
-int32_t number(const std::string& line, int32_t fallback) { return plat::val_or(line, fallback); }
+// Drop-file numbers are counts, handles and record numbers: decimal digits
+// without a sign.
+int32_t number(const std::string& line, int32_t fallback) { return plat::val_or(line, fallback, plat::Sign::none); }
+
+// Minutes left as seconds; a number of minutes beyond what 32 bits of
+// seconds hold is as long a session as they can hold.
+int32_t minutes_as_seconds(int32_t minutes) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{minutes} * 60, INT32_MIN, INT32_MAX));
+}
+
+// A 1-based record number made 0-based.
+int32_t zero_based(int32_t record) { return static_cast<int32_t>(std::max<int64_t>(int64_t{record} - 1, INT32_MIN)); }
 
 // "COM1" style port numbers: the characters from the 4th on.
 int32_t port_number(const std::string& text) {
@@ -54,11 +67,11 @@ void read_door32_sys(std::string_view path, DoorSession& s) {
     if (l.empty()) return;
     s.comm_type = static_cast<uint8_t>(number(l[0], 0));
     s.comm_handle = number(l[1], -1);
-    s.user_record = number(l[4], 1) - 1;
+    s.user_record = zero_based(number(l[4], 1));
     s.real_name = l[5];
     s.alias = l[6];
     s.security_level = number(l[7], 0);
-    s.time_allowed = number(l[8], 0) * 60;
+    s.time_allowed = minutes_as_seconds(number(l[8], 0));
     s.ansi = number(l[9], 1) != 0;
     s.node = number(l[10], 0);
 }
@@ -76,7 +89,7 @@ void read_door_sys(std::string_view path, DoorSession& s) {
     s.security_level = number(l[14], 0);
     s.time_allowed = number(l[17], 0);
     s.ansi = upper(l[19]) == "GR";
-    s.user_record = number(l[25], 1) - 1;
+    s.user_record = zero_based(number(l[25], 1));
     s.alias = l[35];
 }
 
@@ -90,7 +103,7 @@ void read_dorinfo(std::string_view path, DoorSession& s) {
     s.real_name = l[7].empty() ? l[6] : l[6] + " " + l[7];
     s.ansi = number(l[9], 1) == 1;
     s.security_level = number(l[10], 0);
-    s.time_allowed = number(l[11], 0) * 60;
+    s.time_allowed = minutes_as_seconds(number(l[11], 0));
 }
 
 void read_host_info(std::string_view path, DoorSession& s, bool knows_local) {
@@ -99,7 +112,7 @@ void read_host_info(std::string_view path, DoorSession& s, bool knows_local) {
     s.user_record = number(l[0], 0);
     s.ansi = number(l[1], 3) == 3;
     s.fairy = upper(l[3]) == "FAIRY YES";
-    s.time_allowed = number(l[4], 0) * 60;
+    s.time_allowed = minutes_as_seconds(number(l[4], 0));
     s.alias = l[5];
     s.real_name = l[6];
     if (!l[7].empty()) s.real_name += " " + l[7];

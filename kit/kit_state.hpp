@@ -42,6 +42,10 @@ struct Kit {
     std::string program_name = "Vestra v3.08.30";
     bool crlf_filter = true;
     bool stdio_caller = false;            // the -S switch
+    // comm_handle is a COM port number (DOOR.SYS, DORINFO, the info file),
+    // not an inherited handle.
+    bool comm_port_number = false;
+    bool keyboard_lost = false;           // the local keyboard's terminal hung up
     std::optional<uint8_t> held_remote;   // a caller byte kept for the next read
     std::unique_ptr<CommChannel> channel; // set while the session is remote
     bool started = false;

@@ -107,10 +107,11 @@ void decode_terminal_keys(std::string& pending, std::string_view bytes, std::deq
     }
 }
 
-int TerminalKeyboard::fd() const { return 0; }  // standard input
+int TerminalKeyboard::fd() const { return ended_ ? -1 : 0; }  // standard input
 
 void TerminalKeyboard::fill() {
-    std::string bytes = plat::read_stdin_available();
+    if (ended_) return;
+    std::string bytes = plat::read_stdin_available(&ended_);
     if (!bytes.empty() || !pending_.empty()) decode_terminal_keys(pending_, bytes, keys_);
 }
 

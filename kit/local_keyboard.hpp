@@ -25,6 +25,8 @@ public:
     virtual bool key_pressed() = 0;
     // The next byte of a key; requires key_pressed().
     virtual uint8_t read_byte() = 0;
+    // True once the keyboard is gone for good (its terminal hung up).
+    virtual bool gone() const { return false; }
 };
 
 // Turns bytes from a terminal into PC keys: escape sequences of cursor and
@@ -34,16 +36,20 @@ public:
 void decode_terminal_keys(std::string& pending, std::string_view bytes, std::deque<uint8_t>& keys);
 
 // The keyboard of the terminal on standard input.
+// Once the terminal hangs up (a pty that is not the controlling terminal
+// sends no signal) it is gone: no descriptor to wait on, no keys.
 class TerminalKeyboard final : public LocalKeyboard {
 public:
     int fd() const override;
     bool key_pressed() override;
     uint8_t read_byte() override;
+    bool gone() const override { return ended_; }
 
 private:
     void fill();
     std::deque<uint8_t> keys_;
     std::string pending_;
+    bool ended_ = false;
 };
 
 // A keyboard fed by a test.

@@ -47,6 +47,17 @@ void QueuedChannel::set_worker_procs(WorkerProc reader, WorkerProc writer) {
 }
 
 void QueuedChannel::run_thread(bool reader) {
+    struct Ended {
+        QueuedChannel& ch;
+        bool reader;
+        // The last thing the worker does: nothing of the channel is touched
+        // after the lock is let go.
+        ~Ended() {
+            std::lock_guard<std::mutex> g(ch.end_mutex_);
+            (reader ? ch.reader_ended_ : ch.writer_ended_) = true;
+            ch.end_cv_.notify_all();
+        }
+    } ended{*this, reader};
     // The writer only moves what the main thread queues; see
     // yield_wakeups_in_this_thread for why it gives way.
     if (workers_ == Workers::reader_and_writer && !reader) plat::yield_wakeups_in_this_thread();
@@ -88,6 +99,11 @@ bool QueuedChannel::start_workers() {
         in_flight_ = 0;
         writer_idle_ = false;
     }
+    {
+        std::lock_guard<std::mutex> g(end_mutex_);
+        reader_ended_ = writer_ended_ = false;
+        reader_left_ = writer_left_ = false;
+    }
     running_.store(true);
     try {
         if (workers_ == Workers::reader_and_writer) writer_ = std::thread([this] { run_thread(false); });
@@ -112,9 +128,28 @@ void QueuedChannel::stop_workers() {
     { std::lock_guard<std::mutex> g(tx_mutex_); }
     tx_data_cv_.notify_all();
     tx_space_cv_.notify_all();
-    if (reader_.joinable()) reader_.join();
-    if (writer_.joinable()) writer_.join();
+    finish(reader_, reader_ended_, reader_left_);
+    finish(writer_, writer_ended_, writer_left_);
     workers_started_ = false;
+}
+
+void QueuedChannel::finish(std::thread& thread, const bool& ended, bool& left) {
+    if (!thread.joinable()) return;
+    bool done;
+    {
+        std::unique_lock<std::mutex> lk(end_mutex_);
+        done = end_cv_.wait_for(lk, std::chrono::milliseconds(kStopWaitMs), [&] { return ended; });
+        if (!done) left = true;
+    }
+    if (done)
+        thread.join();
+    else
+        thread.detach();
+}
+
+bool QueuedChannel::workers_stuck() const {
+    std::lock_guard<std::mutex> g(end_mutex_);
+    return (reader_left_ && !reader_ended_) || (writer_left_ && !writer_ended_);
 }
 
 // ---- reader side -------------------------------------------------------------

@@ -36,6 +36,8 @@ public:
     static constexpr int kMaxHeld = ByteQueue::kCapacity - 1;
     // Reads from the device are at most this long.
     static constexpr int kReadChunk = 1024;
+    // How long stopping the workers waits for each of them to end.
+    static constexpr int kStopWaitMs = 1000;
 
     ~QueuedChannel() override;
 
@@ -86,6 +88,7 @@ public:
 
     int arrival_fd() const override { return arrival_.fd(); }
     void clear_arrival() override { arrival_.drain(); }
+    bool workers_stuck() const override;
 
 protected:
     enum class Workers { reader_and_writer, single };
@@ -106,7 +109,10 @@ protected:
     // Starts the workers once (guarded); false, with `failed` set, when
     // they cannot be started. Both queues start empty.
     bool start_workers();
-    // Stops and joins the workers; nothing when they are not running.
+    // Stops the workers; nothing when they are not running. Each gets up to
+    // kStopWaitMs to end and is then joined; one that has not ended by then
+    // (stuck in a device or library call that ignores the stop) is left to
+    // end on its own, and workers_stuck() is true until it does.
     void stop_workers();
     bool workers_started() const { return workers_started_; }
     // For the workers: true once they must end.
@@ -139,6 +145,8 @@ protected:
 
 private:
     void run_thread(bool reader);
+    // Waits for one worker to end, up to kStopWaitMs; joins or leaves it.
+    void finish(std::thread& thread, const bool& ended, bool& left);
     void wake_writer_locked();
     int take_received_locked(uint8_t* dst, int n);
 
@@ -148,6 +156,13 @@ private:
     bool workers_started_ = false;  // main thread only
     std::thread reader_;
     std::thread writer_;
+    // Set by each worker as its last step, under end_mutex_.
+    mutable std::mutex end_mutex_;
+    std::condition_variable end_cv_;
+    bool reader_ended_ = false;
+    bool writer_ended_ = false;
+    bool reader_left_ = false;  // not ended within the stop's wait
+    bool writer_left_ = false;
 
     std::atomic<bool> connected_{true};
     std::atomic<bool> loss_recorded_{false};

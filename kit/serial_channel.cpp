@@ -95,7 +95,9 @@ bool SerialChannel::carrier() {
     if (port_ < 0 || failed || !connected()) return false;
     unsigned bits = 0;
     if (plat::serial_modem_status(device_fd(), bits)) return (bits & plat::modem::dcd) != 0;
-    return true;  // no modem lines: the worker watches for the other side's hang-up
+    // No modem lines: a pty, whose hang-up the worker watches for. What is
+    // no terminal device at all (a file, a pipe, a socket) carries no caller.
+    return plat::serial_is_terminal(device_fd());
 }
 
 void SerialChannel::close() {

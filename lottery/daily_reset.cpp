@@ -1,5 +1,10 @@
 #include "lottery/lottery.hpp"
 
+#include <fcntl.h>
+
+#include <optional>
+
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/val.hpp"
@@ -19,25 +24,43 @@ std::string DateText(const plat::LocalDate& date) {
     return std::to_string(date.year) + two_digits(date.month) + two_digits(date.day);
 }
 
+namespace {
+
+// How long a node waits for another one that is making the day's reset.
+constexpr uint64_t kResetWaitMs = 5000;
+constexpr int kResetStepMs = 50;
+
+// The first line of text, without its line end.
+std::string first_line(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+}  // namespace
+
 void DailyReset(const std::string& program_dir, const plat::LocalDate& today) {
     std::string date = DateText(today);
-    std::string last = "0";
-    plat::TextReader maint;
-    if (maint.try_open(program_dir + kMaintFile) == 0) {
-        last = maint.read_line(255);
-        maint.close();
-    }
-    if (last == date) return;
     std::string users = program_dir + kUsersFile;
+    // MAINT.DAT is held exclusively from the look at its date to the new
+    // date: a second node starting the same new day waits, then finds the
+    // date written and leaves alone the list the first node's callers are
+    // already on.
+    plat::FileHandle maint;
+    uint64_t start = plat::clock().tick_ms();
+    int code;
+    while ((code = maint.try_open(program_dir + kMaintFile, plat::Access::read_write, plat::Share::exclusive,
+                                  O_CREAT)) == plat::rte::access_denied &&
+           plat::clock().tick_ms() - start < kResetWaitMs)
+        plat::sleep_ms(kResetStepMs);
+    // Another node keeps it too long: its reset is under way.
+    if (code == plat::rte::access_denied) return;
+    std::optional<std::string> text = code == 0 ? plat::read_from(maint, 0) : std::nullopt;
+    std::string last = text && !text->empty() ? first_line(*text) : "0";
+    if (last == date) return;
     // Another node starting the same new day may have deleted it already.
     if (plat::file_exists(users)) {
-        int code = plat::try_delete_file(users);
-        if (code != 0 && code != plat::rte::file_not_found) plat::run_error(code);
+        int deleted = plat::try_delete_file(users);
+        if (deleted != 0 && deleted != plat::rte::file_not_found) plat::run_error(deleted);
     }
-    plat::TextWriter file;
-    if (file.try_create(program_dir + kMaintFile) != 0) return;
-    file.write_line(date);
-    file.close();
+    // MAINT.DAT that cannot be created or opened: nothing more happens.
+    if (code == 0) plat::overwrite(maint, date + "\r\n");
 }
 
 bool TurnedAway(const std::string& program_dir, int32_t record) {
@@ -53,7 +76,7 @@ bool TurnedAway(const std::string& program_dir, int32_t record) {
 }
 
 void RecordVisitor(const std::string& program_dir, int32_t record) {
-    AppendCreating(program_dir + kUsersFile, std::to_string(record) + "\r\n");
+    plat::append_text(program_dir + kUsersFile, std::to_string(record) + "\r\n");
 }
 
 }  // namespace lottery

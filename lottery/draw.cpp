@@ -13,6 +13,7 @@
 #include "platform/halt.hpp"
 #include "platform/random.hpp"
 #include "platform/terminal.hpp"
+#include "platform/val.hpp"
 
 namespace lottery {
 
@@ -52,31 +53,145 @@ std::string joined(std::span<const int32_t> numbers) {
     return text;
 }
 
-void MailWinner(const DrawRun& run, const Game& game, const Ticket& ticket) {
+void MailWinner(const DrawRun& run, const Game& game, int32_t record) {
     const Prize& prize = prize_of(game);
     if (prize.blank_line_first) run.console("");
-    run.console("Sending mail to player #" + std::to_string(ticket.record) + prize.console_tail);
-    host::lottery_send_mail(host::mail_file_name(run.host_dir, ticket.record),
+    run.console("Sending mail to player #" + std::to_string(record) + prize.console_tail);
+    host::lottery_send_mail(host::mail_file_name(run.host_dir, record),
                             {prize.congratulation, "`0It has been added to your account."}, prize.amount);
 }
 
-// Checks and pays the tickets of a moved-aside file, then removes it. With
-// moved_at set (the tick of the move), late appends are carried over to
-// the game's ticket file first.
-void PayTickets(const DrawRun& run, const Game& game, std::span<const int32_t> winning,
-                const std::string& aside, const std::string& tickets, std::optional<uint64_t> moved_at) {
-    std::optional<std::string> text = plat::read_file(aside);
-    if (!text) plat::run_error(plat::rte::file_not_found);
-    // Every line is read before the first mail goes out: a bad line ends
-    // the run with the game's tickets kept and nobody paid twice.
-    for (const Ticket& ticket : ParseTickets(*text, game))
-        if (TicketWins(ticket, winning)) MailWinner(run, game, ticket);
+// ---- the state file ----
+
+constexpr char kPayMark[] = "PAY";
+constexpr char kIdle[] = "-";
+constexpr char kSending[] = "SENDING";
+
+struct PayList {
+    bool sending = false;          // the first winner was being mailed
+    std::vector<int32_t> winners;  // still to be mailed, in ticket order
+};
+
+// The state file as a pay list; nothing when it holds tickets.
+std::optional<PayList> read_pay_list(const std::string& state) {
+    std::vector<std::string> lines = plat::read_lines(state);
+    if (lines.size() < 2 || lines[0] != kPayMark) return std::nullopt;
+    PayList list;
+    list.sending = lines[1] == kSending;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        plat::ValResult r = plat::val(lines[i], plat::Sign::none);
+        if (r.ok) list.winners.push_back(r.value);
+    }
+    return list;
+}
+
+// Replaces the state file with the list in one rename (or removes it when
+// nobody is left to mail).
+void write_pay_list(const std::string& state, const PayList& list) {
+    if (list.winners.empty()) {
+        plat::delete_file(state);
+        return;
+    }
+    std::vector<std::string> lines = {kPayMark, list.sending ? kSending : kIdle};
+    for (int32_t record : list.winners) lines.push_back(std::to_string(record));
+    plat::rewrite_lines(state, lines);
+}
+
+// While a winner is being mailed the list says so; a mail that fails with
+// an error takes the mark off again as the run unwinds, so the next run
+// sends it. (If even that write fails the winner stays marked, and is not
+// paid twice.)
+class SendingMark {
+public:
+    SendingMark(const std::string& state, PayList& list) : state_(state), list_(list) {
+        list_.sending = true;
+        write_pay_list(state_, list_);
+    }
+    ~SendingMark() {
+        if (!sent_) {
+            list_.sending = false;
+            try {
+                write_pay_list(state_, list_);
+            } catch (const plat::RunError&) {
+                // The run already ends with the mail's error.
+            }
+        }
+    }
+    void sent() { sent_ = true; }
+    SendingMark(const SendingMark&) = delete;
+    SendingMark& operator=(const SendingMark&) = delete;
+
+private:
+    const std::string& state_;
+    PayList& list_;
+    bool sent_ = false;
+};
+
+// Mails every winner on the list, taking each off once mailed.
+void pay(const DrawRun& run, const Game& game, const std::string& state, PayList list) {
+    // Marked as being mailed when a run was killed: taken as paid.
+    if (list.sending && !list.winners.empty()) list.winners.erase(list.winners.begin());
+    list.sending = false;
+    while (!list.winners.empty()) {
+        {
+            SendingMark mark(state, list);
+            MailWinner(run, game, list.winners.front());
+            mark.sent();
+        }
+        list.winners.erase(list.winners.begin());
+        list.sending = false;
+        write_pay_list(state, list);
+    }
+    if (plat::file_exists(state)) plat::delete_file(state);
+}
+
+// Tells the sysop about lines that form no ticket and keeps them aside.
+void set_aside_bad_lines(const DrawRun& run, const Game& game, const ParsedTickets& parsed) {
+    if (parsed.bad_lines == 0) return;
+    std::string bad_path = run.program_dir + game.bad_file;
+    plat::append_text(bad_path, parsed.bad_text);
+    std::string report = std::to_string(parsed.bad_lines) + " lines of " + game.ticket_file +
+                         " are no ticket; kept for the sysop in " + bad_path;
+    run.console(report);
+    plat::write_stderr_line("lottery: " + report);
+}
+
+// Draws the tickets of the state file: the bad lines go aside, the winners
+// onto the pay list that replaces the file, and they are mailed. With
+// moved_at (the tick the ticket file was moved there), the draw waits for
+// appends already under way, and carries over to the ticket file what
+// lands in the moved file even after it was read.
+void draw_tickets(const DrawRun& run, const Game& game, std::span<const int32_t> winning,
+                  const std::string& state, const std::string& tickets, std::optional<uint64_t> moved_at) {
     if (moved_at) {
         uint64_t waited = plat::clock().tick_ms() - *moved_at;
         if (waited < static_cast<uint64_t>(kSettleMs)) plat::sleep_ms(kSettleMs - static_cast<int>(waited));
-        CarryOverLateTickets(aside, text->size(), tickets);
     }
-    plat::delete_file(aside);
+    // Held open, the moved file is still read after the pay list replaced it.
+    plat::FileHandle moved;
+    if (int code = moved.try_open(state, plat::Access::read, plat::Share::deny_none); code != 0) plat::run_error(code);
+    std::optional<std::string> text = plat::read_from(moved, 0);
+    if (!text) plat::run_error(plat::rte::read_past_end);
+    ParsedTickets parsed = ParseTickets(*text, game);
+    set_aside_bad_lines(run, game, parsed);
+    PayList list;
+    for (const Ticket& ticket : parsed.tickets)
+        if (TicketWins(ticket, winning)) list.winners.push_back(ticket.record);
+    // Drawn: from here on the file is a pay list, never drawn again.
+    write_pay_list(state, list);
+    // Late tickets go to the next draw, once before the mail goes out and
+    // once more for what landed while it went.
+    size_t carried = text->size();
+    auto carry_over_late = [&] {
+        if (!moved_at) return;
+        std::optional<std::string> late = plat::read_from(moved, carried);
+        if (!late || late->empty()) return;
+        plat::append_text(tickets, *late);
+        carried += late->size();
+    };
+    carry_over_late();
+    pay(run, game, state, std::move(list));
+    carry_over_late();
 }
 
 // Reports a run-time error on the console, so the nightly log tells why
@@ -118,21 +233,21 @@ void ConsoleLine(std::string_view text) {
     if (!plat::stdout_is_terminal()) plat::write_stdout(std::string(text) + "\n");
 }
 
-void CarryOverLateTickets(const std::string& aside_path, size_t processed_size, const std::string& ticket_path) {
-    std::optional<std::string> now = plat::read_file(aside_path);
-    if (!now || now->size() <= processed_size) return;
-    AppendCreating(ticket_path, std::string_view(*now).substr(processed_size));
-}
-
 bool CheckGame(const DrawRun& run, const Game& game, std::span<const int32_t> winning) {
     run.console("");
     run.console("Checking for winners in lottery #" + std::to_string(game.number));
     std::string tickets = run.program_dir + game.ticket_file;
-    std::string aside = run.program_dir + game.aside_file;
-    // Tickets of a run that ended before it had paid them take part now.
-    if (plat::file_exists(aside)) PayTickets(run, game, winning, aside, tickets, std::nullopt);
+    std::string state = run.program_dir + game.aside_file;
+    // What a run that ended early left: a pay list is finished, tickets it
+    // had not drawn yet are drawn now.
+    if (plat::file_exists(state)) {
+        if (std::optional<PayList> list = read_pay_list(state))
+            pay(run, game, state, std::move(*list));
+        else
+            draw_tickets(run, game, winning, state, tickets, std::nullopt);
+    }
     if (!plat::file_exists(tickets)) return false;
-    int moved = plat::try_rename_file(tickets, aside);
+    int moved = plat::try_rename_file(tickets, state);
     if (moved == plat::rte::file_not_found) return false;
     if (moved != 0) plat::run_error(moved);
     uint64_t moved_at = plat::clock().tick_ms();
@@ -140,7 +255,7 @@ bool CheckGame(const DrawRun& run, const Game& game, std::span<const int32_t> wi
     // the fresh one already.
     int created = plat::try_create_new(tickets);
     if (created != 0 && created != plat::rte::file_exists) plat::run_error(created);
-    PayTickets(run, game, winning, aside, tickets, moved_at);
+    draw_tickets(run, game, winning, state, tickets, moved_at);
     return true;
 }
 

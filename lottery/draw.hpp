@@ -6,11 +6,23 @@
 // when that is not the terminal, for the nightly batch's log); the closing
 // screen is the booth's farewell on the local screen.
 //
-// No ticket is lost to the draw: each ticket file is first moved aside in
-// one rename, and recreated empty (only if it existed), so a caller buying
-// meanwhile starts a fresh file for the next draw. The moved file is removed
-// only after every winner of its game has been mailed; a run that ends
-// before that leaves it, and the next run checks it first.
+// Every ticket is drawn exactly once and every winner paid exactly once,
+// whatever ends a run in the middle. For each game the draw keeps one state
+// file beside the ticket file ("lotteryN.drw"):
+// - The ticket file is moved there in one rename and recreated empty (only
+//   if it existed), so a caller buying meanwhile starts the next draw's
+//   file. Holding tickets, the state file has not been drawn yet: a run
+//   that finds one left over draws it first, with its own numbers.
+// - Once drawn, the state file is replaced in one rename by the list of
+//   the winners still to be mailed ("PAY", then "-" or "SENDING", then
+//   their record numbers); each mail sent takes its winner off the list,
+//   and the file goes when the list is empty. A run that finds a list left
+//   over sends the rest and draws nothing of it again. A winner marked
+//   SENDING was being mailed when a run was killed: taken as paid, never
+//   paid twice. A mail that fails with an error is not marked.
+// - Lines that form no ticket are drawn by nobody: they go to
+//   "lotteryN.bad" for the sysop, named in the progress lines and on
+//   standard error, and the other tickets are drawn as usual.
 #pragma once
 
 #include <array>
@@ -40,9 +52,9 @@ WinningNumbers DrawNumbers();
 // (repeats included), or when its first number is the house number.
 bool TicketWins(const Ticket& ticket, std::span<const int32_t> winning);
 
-// How long after moving a ticket file aside the draw waits before it takes
-// its last look at it, so an append that opened the file just before the
-// move has landed and is carried over to the next draw.
+// How long after moving a ticket file aside the draw waits before it reads
+// it, so an append that opened the file just before the move has landed;
+// what lands even later is carried over to the next draw.
 inline constexpr int kSettleMs = 250;
 
 // A progress line on the console.
@@ -55,13 +67,9 @@ struct DrawRun {
     std::function<void(std::string_view)> console = ConsoleLine;
 };
 
-// Checks one game: the tickets left by an earlier run first, then the
+// Checks one game: what an earlier run left unfinished first, then the
 // tickets in its file. False when the game's ticket file is missing.
 bool CheckGame(const DrawRun& run, const Game& game, std::span<const int32_t> winning);
-
-// Moves what was appended to the moved-aside file after the first
-// processed_size bytes back into the game's ticket file (the next draw's).
-void CarryOverLateTickets(const std::string& aside_path, size_t processed_size, const std::string& ticket_path);
 
 // The whole "/M" run; ends the program.
 [[noreturn]] void MaintenanceRun(const DrawRun& run);

@@ -63,12 +63,6 @@ bool TurnedAway(const std::string& program_dir, int32_t record);
 // rest of the day.
 void RecordVisitor(const std::string& program_dir, int32_t record);
 
-// Appends text to a file in one write, creating the file empty first when
-// it is missing (never truncating what another node wrote a moment ago).
-// When the file is moved away or deleted between the creation and the open
-// (the draw, the daily reset), it is created and opened again; other
-// failures are run-time errors.
-void AppendCreating(const std::string& path, std::string_view text);
 
 // ---- screens -------------------------------------------------------------
 

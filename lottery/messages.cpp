@@ -34,15 +34,15 @@ void TurnAwayScreen() {
 }
 
 void ShowUsage() {
-    kit::local_write_line("DRAKMOOR IGM: The Lottery 2.0");
-    kit::local_write_line("");
-    kit::local_write_line("   LOTTERY USAGE:");
-    kit::local_write_line("");
-    kit::local_write_line("");
-    kit::local_write_line("   /M          Runs daily maintenance procedures");
-    kit::local_write_line("   /?          Displays this help screen.");
-    kit::local_write_line("");
-    kit::local_write_line("");
+    kit::local_report_line("DRAKMOOR IGM: The Lottery 2.0");
+    kit::local_report_line("");
+    kit::local_report_line("   LOTTERY USAGE:");
+    kit::local_report_line("");
+    kit::local_report_line("");
+    kit::local_report_line("   /M          Runs daily maintenance procedures");
+    kit::local_report_line("   /?          Displays this help screen.");
+    kit::local_report_line("");
+    kit::local_report_line("");
     plat::halt(0);
 }
 

@@ -1,8 +1,9 @@
 #include "lottery/tickets.hpp"
 
+#include <optional>
+
 #include "lottery/lottery.hpp"
 #include "platform/files.hpp"
-#include "platform/halt.hpp"
 #include "platform/val.hpp"
 
 namespace lottery {
@@ -27,25 +28,23 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 }
 
 std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return s;
 }
 
-// A whole number on a ticket line, or run-time error 106.
-int32_t number_line(std::string_view line) {
+// A whole number on a ticket line.
+std::optional<int32_t> number_line(std::string_view line) {
     plat::ValResult v = plat::val(trim_blanks(line));
-    if (!v.ok) plat::run_error(plat::rte::bad_numeric_format);
+    if (!v.ok) return std::nullopt;
     return v.value;
 }
 
 // The buyer's record number: it names the winner's mail file, so only a
 // plain decimal number of zero or more is taken.
-int32_t record_line(std::string_view line) {
+std::optional<int32_t> record_line(std::string_view line) {
     std::string_view text = trim_blanks(line.substr(0, std::min(line.size(), kRecordTextMax)));
-    if (text.empty()) plat::run_error(plat::rte::bad_numeric_format);
-    for (char c : text)
-        if (c < '0' || c > '9') plat::run_error(plat::rte::bad_numeric_format);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
     return number_line(text);
 }
 
@@ -64,24 +63,33 @@ std::string TicketText(int32_t record, std::span<const int32_t> numbers) {
 
 void StoreTicket(const std::string& program_dir, const Game& game, int32_t record,
                  std::span<const int32_t> numbers) {
-    AppendCreating(program_dir + game.ticket_file, TicketText(record, numbers));
+    plat::append_text(program_dir + game.ticket_file, TicketText(record, numbers));
 }
 
-std::vector<Ticket> ParseTickets(std::string_view text, const Game& game) {
+ParsedTickets ParseTickets(std::string_view text, const Game& game) {
     std::vector<std::string_view> lines = split_lines(text);
     while (!lines.empty() && trim_blanks(lines.back()).empty()) lines.pop_back();
-    std::vector<Ticket> tickets;
-    size_t at = 0;
-    while (at < lines.size()) {
+    ParsedTickets parsed;
+    const size_t group = 1 + static_cast<size_t>(game.count);
+    for (size_t at = 0; at < lines.size(); at += group) {
+        std::span<const std::string_view> part(lines.data() + at, std::min(group, lines.size() - at));
         Ticket t;
-        t.record = record_line(lines[at++]);
-        for (int i = 0; i < game.count; ++i) {
-            if (at >= lines.size()) plat::run_error(plat::rte::bad_numeric_format);
-            t.numbers.push_back(number_line(lines[at++]));
+        std::optional<int32_t> record = record_line(part[0]);
+        bool whole = record.has_value() && part.size() == group;
+        for (size_t i = 1; whole && i < part.size(); ++i) {
+            std::optional<int32_t> n = number_line(part[i]);
+            whole = n.has_value();
+            if (whole) t.numbers.push_back(*n);
         }
-        tickets.push_back(std::move(t));
+        if (whole) {
+            t.record = *record;
+            parsed.tickets.push_back(std::move(t));
+            continue;
+        }
+        for (std::string_view line : part) parsed.bad_text += std::string(line) + "\r\n";
+        parsed.bad_lines += part.size();
     }
-    return tickets;
+    return parsed;
 }
 
 }  // namespace lottery

@@ -20,14 +20,15 @@ inline constexpr int32_t kHouseNumber = 5837;
 struct Game {
     int number;               // 1, 2, 3: "lottery #<number>" on the console
     const char* ticket_file;  // in program_dir
-    const char* aside_file;   // the draw's copy while it checks the tickets
+    const char* aside_file;   // the draw's state file (draw.hpp)
+    const char* bad_file;     // lines the draw found to be no ticket
     int count;                // numbers per ticket
     int32_t high;             // numbers run from 1 to high
 };
 
-inline constexpr Game kPick1{1, "lottery1.dat", "lottery1.drw", 1, 10};
-inline constexpr Game kPick3{2, "lottery2.dat", "lottery2.drw", 3, 10};
-inline constexpr Game kPick6{3, "lottery3.dat", "lottery3.drw", 6, 20};
+inline constexpr Game kPick1{1, "lottery1.dat", "lottery1.drw", "lottery1.bad", 1, 10};
+inline constexpr Game kPick3{2, "lottery2.dat", "lottery2.drw", "lottery2.bad", 3, 10};
+inline constexpr Game kPick6{3, "lottery3.dat", "lottery3.drw", "lottery3.bad", 6, 20};
 inline constexpr std::array<Game, 3> kGames{kPick1, kPick3, kPick6};
 
 struct Ticket {
@@ -43,15 +44,25 @@ bool NumberAccepted(const Game& game, size_t place, int32_t number);
 // The ticket's lines as they are appended to the ticket file.
 std::string TicketText(int32_t record, std::span<const int32_t> numbers);
 
-// Appends a ticket to program_dir + the game's ticket file (AppendCreating).
+// Appends a ticket to program_dir + the game's ticket file in one write,
+// creating the file when it is missing.
 void StoreTicket(const std::string& program_dir, const Game& game, int32_t record,
                  std::span<const int32_t> numbers);
 
+// A ticket file's contents, read: the tickets, and the lines that form no
+// ticket.
+struct ParsedTickets {
+    std::vector<Ticket> tickets;
+    std::string bad_text;  // the lines that are no ticket, each ended by CR LF
+    size_t bad_lines = 0;
+};
+
 // Reads the tickets of a ticket file's contents. Every ticket is a record
-// line (a whole number of at most 80 characters) and the game's count of
-// number lines. A line that is not a whole number, or a ticket cut short by
-// the end of the text, is run-time error 106; empty lines at the very end
-// are no ticket.
-std::vector<Ticket> ParseTickets(std::string_view text, const Game& game);
+// line (plain decimal digits, at most 80 characters used) and the game's
+// count of number lines, read in groups of that many lines. A group with a
+// line that is not a whole number, and a last group cut short by the end of
+// the text, is no ticket: its lines go to bad_text and the groups after it
+// are read as before. Empty lines at the very end are no ticket.
+ParsedTickets ParseTickets(std::string_view text, const Game& game);
 
 }  // namespace lottery

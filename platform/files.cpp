@@ -325,6 +325,83 @@ void TextWriter::close() {
     file_.close();
 }
 
+namespace {
+
+// Makes path hold exactly bytes if it does not exist yet: the bytes go to a
+// scratch file beside it, which a link then puts in place (a link never
+// replaces a file). Returns 0 when this call made the file, rte::file_exists
+// when another writer made it first, another code on failure. On a file
+// system without links the file is created exclusively and then written.
+int create_whole(std::string_view path, std::string_view bytes) {
+    std::string real = resolve_path(path);
+    if (real.empty()) return rte::path_not_found;
+    std::string scratch = dir_part(real) + "~" + base_name(real) + "." + std::to_string(::getpid()) + ".new";
+    int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+    if (fd < 0) return last_error();
+    bool written = write_all(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    if (!written) {
+        ::unlink(scratch.c_str());
+        return rte::write_error;
+    }
+    int linked = ::link(scratch.c_str(), real.c_str());
+    int err = errno;
+    ::unlink(scratch.c_str());
+    if (linked == 0) return 0;
+    if (err == EEXIST) return rte::file_exists;
+    if (err != EPERM && err != EOPNOTSUPP && err != EXDEV) return error_code_from_errno(err);
+    fd = ::open(real.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0664);
+    if (fd < 0) return errno == EEXIST ? rte::file_exists : last_error();
+    written = write_all(fd, bytes.data(), bytes.size());
+    ::close(fd);
+    return written ? 0 : rte::write_error;
+}
+
+}  // namespace
+
+void append_text(std::string_view path, std::string_view text, std::string_view first_if_new) {
+    // Another writer (or the host clearing a delivered mail file) may delete
+    // the file between a failed open and its creation: then it is tried again.
+    constexpr int kAttempts = 10;
+    int code = rte::file_not_found;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        FileHandle file;
+        // Without a first line a new file needs nothing but the append.
+        code = file.try_open(path, Access::write, Share::deny_none, first_if_new.empty() ? O_CREAT | O_APPEND : O_APPEND);
+        if (code == 0) {
+            if (!write_all(file.fd(), text.data(), text.size())) run_error(rte::write_error);
+            return;
+        }
+        if (code != rte::file_not_found) break;
+        // A new file is made whole, first line and text at once, so no other
+        // writer's text can come before its first line.
+        code = create_whole(path, std::string(first_if_new) + std::string(text));
+        if (code == 0) return;
+        if (code != rte::file_exists) break;
+    }
+    run_error(code);
+}
+
+std::optional<std::string> read_from(const FileHandle& file, size_t offset) {
+    if (!file.is_open()) return std::nullopt;
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t r = ::pread(file.fd(), buf, sizeof buf, static_cast<off_t>(offset + data.size()));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return std::nullopt;
+        if (r == 0) return data;
+        data.append(buf, static_cast<size_t>(r));
+    }
+}
+
+void overwrite(FileHandle& file, std::string_view bytes) {
+    if (!file.is_open()) run_error(rte::file_not_open);
+    if (::ftruncate(file.fd(), 0) != 0) run_error(last_error());
+    if (::lseek(file.fd(), 0, SEEK_SET) < 0) run_error(last_error());
+    if (!write_all(file.fd(), bytes.data(), bytes.size())) run_error(rte::write_error);
+}
+
 // ---- whole files -----------------------------------------------------------
 
 std::vector<std::string> read_lines(std::string_view path, size_t max) {
@@ -363,14 +440,22 @@ void rewrite_lines(std::string_view path, const std::vector<std::string>& lines)
 std::optional<std::string> read_file(std::string_view path) {
     FileHandle f;
     if (f.try_open(path, Access::read, Share::deny_none) != 0) return std::nullopt;
+    // A file of a known length must come back whole: a read that fails, or
+    // an end before that length (the file cut short meanwhile), gives no
+    // data at all, so no caller can take half a file for the whole.
+    struct stat st {};
+    if (::fstat(f.fd(), &st) != 0) return std::nullopt;
+    const size_t expected = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
     std::string data;
     char buf[65536];
     for (;;) {
         ssize_t r = ::read(f.fd(), buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
+        if (r < 0) return std::nullopt;
+        if (r == 0) break;
         data.append(buf, static_cast<size_t>(r));
     }
+    if (data.size() < expected) return std::nullopt;
     return data;
 }
 

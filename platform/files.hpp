@@ -120,12 +120,30 @@ private:
     std::string pending_;
 };
 
+// Appends text to path in one write, creating the file when it is missing
+// and never truncating it. A file this call creates holds first_if_new and
+// text from the moment it appears (made under a scratch name and linked in
+// place), so no other writer's text comes before its first line. Texts
+// that several writers append at once never interleave. A failure is a
+// run-time error.
+void append_text(std::string_view path, std::string_view text, std::string_view first_if_new = {});
+
+// What an open file holds from offset on; nothing when a read fails. The
+// file need not have a name any more (it may have been renamed over).
+std::optional<std::string> read_from(const FileHandle& file, size_t offset);
+
+// Replaces what the open file holds with bytes, in place (so the sharing
+// locks on it stay). A failure is a run-time error.
+void overwrite(FileHandle& file, std::string_view bytes);
+
 // Whole-file helpers.
 std::vector<std::string> read_lines(std::string_view path, size_t max = 255);
 // Writes the lines (CR LF) to a temporary file beside path and renames it
 // over path, so a crash leaves either the old or the new file.
 void rewrite_lines(std::string_view path, const std::vector<std::string>& lines);
 void rewrite_file(std::string_view path, std::string_view bytes);
+// The whole file; nothing when it cannot be opened, a read fails or the
+// file ends before the length it had when opened.
 std::optional<std::string> read_file(std::string_view path);
 
 // Creates path only if it does not exist yet (atomically): 0 when this call

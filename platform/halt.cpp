@@ -54,6 +54,7 @@ int error_code_from_errno(int err) {
         case EFBIG:
         case EDQUOT: return rte::write_error;
         case EXDEV: return 17;
+        case EEXIST: return rte::file_exists;
         default: return rte::write_error;
     }
 }
@@ -71,26 +72,9 @@ void pop_exit_handler() {
     if (!chain().empty()) chain().pop_back();
 }
 
-void run_exit_chain() {
-    while (!chain().empty()) {
-        std::function<void()> handler = std::move(chain().back());
-        chain().pop_back();
-        try {
-            handler();
-        } catch (const Halt& h) {
-            record_halt(h.code);
-        } catch (const RunError& e) {
-            record_run_error(e.code);
-        } catch (const std::bad_alloc&) {
-            record_run_error(rte::heap_overflow);
-        }
-    }
-}
-
-int run_program(const std::function<void()>& body) {
+void run_exit_step(const std::function<void()>& step) {
     try {
-        body();
-        record_halt(0);
+        step();
     } catch (const Halt& h) {
         record_halt(h.code);
     } catch (const RunError& e) {
@@ -98,6 +82,21 @@ int run_program(const std::function<void()>& body) {
     } catch (const std::bad_alloc&) {
         record_run_error(rte::heap_overflow);
     }
+}
+
+void run_exit_chain() {
+    while (!chain().empty()) {
+        std::function<void()> handler = std::move(chain().back());
+        chain().pop_back();
+        run_exit_step(handler);
+    }
+}
+
+int run_program(const std::function<void()>& body) {
+    run_exit_step([&] {
+        body();
+        record_halt(0);
+    });
     run_exit_chain();
     return exit_state().exit_code & 0xFF;
 }

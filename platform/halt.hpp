@@ -66,6 +66,12 @@ void push_exit_handler(std::function<void()> handler);
 // Takes the front handler off the chain without running it.
 void pop_exit_handler();
 
+// Runs one step of an exit routine as the chain runs a handler: a halt or
+// run-time error in it changes the exit state and the routine goes on with
+// its next step, so one failing write does not keep the others from being
+// made.
+void run_exit_step(const std::function<void()>& step);
+
 // Runs (and empties) the exit chain. Used by run_program; exposed for tests.
 void run_exit_chain();
 

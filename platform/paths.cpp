@@ -8,6 +8,8 @@
 #include <climits>
 #include <vector>
 
+#include "platform/directories.hpp"
+
 namespace plat {
 
 namespace {
@@ -99,6 +101,12 @@ std::string current_dir() {
     std::string dir(buf.data());
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
+}
+
+std::string absolute_dir(std::string_view dir) {
+    std::string path = absolute_path(dir);
+    if (path.back() != '/') path += '/';
+    return path;
 }
 
 std::string base_name(std::string_view path) {

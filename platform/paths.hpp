@@ -25,6 +25,11 @@ std::string program_dir();
 // The current directory, ending in "/".
 std::string current_dir();
 
+// dir as an absolute directory ending in "/" (absolute_path, with the
+// separator): links are kept as they are named; an empty dir is the
+// current one.
+std::string absolute_dir(std::string_view dir);
+
 // The last component of a path (after the last "/", "\" or ":").
 std::string base_name(std::string_view path);
 

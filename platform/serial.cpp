@@ -161,6 +161,8 @@ int serial_baud(int fd) {
     return speed_baud(::cfgetospeed(&t));
 }
 
+bool serial_is_terminal(int fd) { return ::isatty(fd) == 1; }
+
 bool serial_modem_status(int fd, unsigned& bits) {
     int m = 0;
     if (::ioctl(fd, TIOCMGET, &m) != 0) return false;

@@ -21,6 +21,10 @@ inline constexpr unsigned dcd = 128;
 // errno value in err.
 int serial_open(const std::string& path, int& err);
 
+// Whether fd is a terminal device (a serial line or a pty), not a file,
+// pipe or socket.
+bool serial_is_terminal(int fd);
+
 // Makes a read return at once with whatever the driver holds (no minimum
 // count, no inter-byte timer). Returns 0 or an errno value.
 int serial_set_immediate_reads(int fd);

@@ -64,15 +64,23 @@ void enter_raw_mode() {
 
 void restore_terminal() { restore_now(); }
 
-std::string read_stdin_available() {
+std::string read_stdin_available(bool* ended) {
     std::string out;
     char buf[256];
     for (;;) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) break;
+        if (::poll(&p, 1, 0) <= 0) break;
+        if ((p.revents & POLLIN) == 0) {
+            if ((p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && ended != nullptr) *ended = true;
+            break;
+        }
         ssize_t r = ::read(STDIN_FILENO, buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (r <= 0) {  // the end of the input, or a terminal that hung up (EIO)
+            if (ended != nullptr) *ended = true;
+            break;
+        }
         out.append(buf, static_cast<size_t>(r));
         if (static_cast<size_t>(r) < sizeof buf) break;
     }

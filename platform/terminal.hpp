@@ -23,7 +23,9 @@ void enter_raw_mode();
 void restore_terminal();
 
 // Bytes waiting on standard input, read without blocking (empty if none).
-std::string read_stdin_available();
+// With ended, sets *ended once the input has ended: its end of file, or a
+// terminal that hung up.
+std::string read_stdin_available(bool* ended = nullptr);
 // Writes all bytes to standard output (unbuffered, retried).
 void write_stdout(std::string_view bytes);
 // Writes one line to standard error.

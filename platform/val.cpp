@@ -2,30 +2,17 @@
 
 namespace plat {
 
-ValResult val(std::string_view s) {
+ValResult val(std::string_view s, Sign sign) {
     size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && s[i] == ' ') ++i;
     bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    int base = 10;
-    if (i < s.size() && s[i] == '$') {
-        base = 16;
-        ++i;
-    }
+    if (sign == Sign::allowed && i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     if (i >= s.size()) return {};
     int64_t v = 0;
     for (; i < s.size(); ++i) {
         char c = s[i];
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return {};
-        v = v * base + d;
+        if (c < '0' || c > '9') return {};
+        v = v * 10 + (c - '0');
         if (v > 2'147'483'648LL) return {};
     }
     if (negative) v = -v;
@@ -33,8 +20,8 @@ ValResult val(std::string_view s) {
     return {static_cast<int32_t>(v), true};
 }
 
-int32_t val_or(std::string_view text, int32_t fallback) {
-    ValResult r = val(text);
+int32_t val_or(std::string_view text, int32_t fallback, Sign sign) {
+    ValResult r = val(text, sign);
     return r.ok ? r.value : fallback;
 }
 

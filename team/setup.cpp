@@ -17,9 +17,7 @@ constexpr char kDefaultHostDir[] = "c:\\drakmoor\\";
 // The program as the host will start it: an absolute directory, since the
 // host runs its modules from its own directory.
 host::ModuleProgram this_program(const KelvaneState& s, std::string_view argv0) {
-    std::string dir = s.program_dir;
-    if (dir.rfind("./", 0) == 0) dir.erase(0, 2);
-    if (dir.empty() || (dir[0] != '/' && dir[0] != '\\')) dir = plat::current_dir() + dir;
+    std::string dir = plat::absolute_dir(s.program_dir);
     std::string file = plat::base_name(argv0);
     if (file.empty()) file = "kelvane";
     return {dir, file};
@@ -50,12 +48,8 @@ void uninstall(KelvaneState& s, const host::ModuleProgram& program) {
 
 void ShowUsage() {
     for (const char* line : {"", "    KELVANE Commandline Options", "", "    CONFIG   -  Run Kelvane Configuration",
-                             "    MAINT    -  Run Kelvane Maintenance"}) {
-        kit::local_write_line(line);
-        // Also on standard output: without a session the local console is
-        // not drawn on the terminal.
-        plat::write_stdout(std::string(line) + "\n");
-    }
+                             "    MAINT    -  Run Kelvane Maintenance"})
+        kit::local_report_line(line);
 }
 
 void RunSetup(KelvaneState& s, std::string_view argv0) {

@@ -107,7 +107,7 @@ void PurgeEmptyTeams(const KelvaneState& s) {
 }
 
 void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
-    plat::ValResult record = plat::val(info_line1);
+    plat::ValResult record = plat::val(info_line1, plat::Sign::none);
     if (!record.ok || record.value < 0 || record.value >= kPlayerSlots) plat::run_error(plat::rte::range_check);
     s.p = static_cast<uint8_t>(record.value);
 
@@ -136,6 +136,9 @@ void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
         s.team.asleep[s.p] = 0;
         break;
     }
+    // The notices posted before this read are in it already: a team mate's
+    // deposit in flight is counted once, not once more by its notice.
+    PassOverUpdatesLocked(s);
 }
 
 int LocateTeam(KelvaneState& s) {

@@ -7,6 +7,7 @@
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/paths.hpp"
 #include "tribute/lotto_files.hpp"
 #include "tribute/runelot.hpp"
 
@@ -55,13 +56,15 @@ void RunConfig(const std::string& program_dir, const std::string& program_file) 
 }
 
 void Install(const std::string& host_dir, const std::string& program_dir, const std::string& program_file) {
-    host::runelot_install(host_dir, host::ModuleProgram{program_dir, program_file});
+    // The entry names the program absolutely: the host starts it from its
+    // own directory.
+    host::runelot_install(host_dir, host::ModuleProgram{plat::absolute_dir(program_dir), program_file});
     WriteConfig(program_dir, host_dir, -1);
     CreateFlags(program_dir);
 }
 
 void Uninstall(const std::string& host_dir, const std::string& program_dir, const std::string& program_file) {
-    host::runelot_uninstall(host_dir, host::ModuleProgram{program_dir, program_file});
+    host::runelot_uninstall(host_dir, host::ModuleProgram{plat::absolute_dir(program_dir), program_file});
     plat::delete_file(program_dir + kConfigFile);
     plat::delete_file(program_dir + kFlagsFile);
 }

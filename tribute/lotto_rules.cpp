@@ -8,11 +8,29 @@
 
 namespace runelot {
 
+namespace {
+
+// The machine's own test of a whole number: blanks (spaces) before it, an
+// optional sign, then decimal digits or "$" and hexadecimal digits, and
+// nothing else. A code has four characters, so no value can overflow.
+bool whole_number(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool hex = i < s.size() && s[i] == '$';
+    if (hex) ++i;
+    if (i >= s.size()) return false;
+    const std::string_view digits = hex ? "0123456789abcdefABCDEF" : "0123456789";
+    return s.substr(i).find_first_not_of(digits) == std::string_view::npos;
+}
+
+}  // namespace
+
 CodeCheck CheckCode(std::string_view code) {
     if (code.empty()) return CodeCheck::empty;
     if (code.size() < kCodeLength) return CodeCheck::too_short;
     if (code.size() > kCodeLength) return CodeCheck::too_long;
-    if (!plat::val(code).ok) return CodeCheck::not_a_number;
+    if (!whole_number(code)) return CodeCheck::not_a_number;
     return CodeCheck::accepted;
 }
 

@@ -82,8 +82,9 @@ public:
     }
 
     // Runs the program as the host starts it: node, then the kit's switch.
-    int run_program(std::vector<std::string> args) {
-        args.insert(args.begin(), dir / "door/orvtime");
+    // program: the path the program is started as (default: absolute).
+    int run_program(std::vector<std::string> args, std::string program = {}) {
+        args.insert(args.begin(), program.empty() ? dir / "door/orvtime" : program);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

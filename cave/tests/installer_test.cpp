@@ -48,6 +48,16 @@ TEST_F(CaveInstaller, InstallingIntoAHostWithoutAListCreatesItWithExactlyTheEntr
     EXPECT_EQ(after.played[4], 0);  // a fresh install clears the day's flags
 }
 
+TEST_F(CaveInstaller, TheEntryNamesTheProgramAbsolutelyWhateverPathItWasStartedBy) {
+    CaveConfig known;
+    known.host_path = host_dir;
+    game.write_config(known);
+    game.caller.local_keys("x" "Q");
+    game.run_program({"CONFIG"}, "./door/../door/orvtime");
+    EXPECT_EQ(game.dir.read("host/3rdparty.dat"),
+              crlf_lines({game.dir / "door/orvtime * -Dinfo.*", "`%Orvald`2's Timer"}));
+}
+
 TEST_F(CaveInstaller, AsksForTheHostDirectoryUntilItHoldsTheList) {
     game.dir.write("host/3rdparty.dat", crlf_lines({"/bbs/other * -Dinfo.*", "`0Other"}));
     std::string typed = game.dir / "host";  // no final separator

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -49,6 +51,60 @@ TEST(Mail, KelvaneCreatesAMissingFileWithItsFirstLineOrAppends) {
         EXPECT_EQ(dir.read(c.existing ? "MAIL7.DAT" : "mail7.dat"), c.want) << c.what;
         EXPECT_FALSE(dir.exists("mail7.daX")) << c.what;
         EXPECT_FALSE(dir.exists("MAIL7.DAX")) << c.what;
+    }
+}
+
+// Two nodes mailing one player who has no mail file yet, at the same
+// moment: the file gets its first line once and both messages whole, one
+// after the other, whichever node comes first.
+TEST(Mail, TwoNodesCreatingOneMailFileAtOnceKeepBothMessagesWhole) {
+    struct {
+        const char* what;
+        MailFirstLine first;
+        bool lock;
+        const char* first_text;
+    } cases[] = {
+        {"team message, locked", MailFirstLine::none, true, ""},
+        {"team fight, locked", MailFirstLine::dot, true, "`.\r\n"},
+        {"invasion, unlocked", MailFirstLine::empty, false, "\r\n"},
+    };
+    const std::vector<std::string> a = {"`.  `2From node 1.", "`.  " + std::string(2000, 'a'), ""};
+    const std::vector<std::string> b = {"`.  `2From node 2.", "`.  " + std::string(2000, 'b'), ""};
+    constexpr int kRounds = 20;
+    for (const auto& c : cases) {
+        for (int round = 0; round < kRounds; ++round) {
+            TempDir dir;
+            const std::string path = mail_file_name(dir.path() + "/", 4);
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            pid_t nodes[2];
+            for (int n = 0; n < 2; ++n) {
+                nodes[n] = ::fork();
+                ASSERT_GE(nodes[n], 0);
+                if (nodes[n] == 0) {
+                    ::close(go[1]);
+                    char byte;
+                    (void)!::read(go[0], &byte, 1);  // both start when the pipe closes
+                    try {
+                        kelvane_send_mail(path, n == 0 ? a : b, c.first, c.lock);
+                    } catch (...) {
+                        ::_exit(1);
+                    }
+                    ::_exit(0);
+                }
+            }
+            ::close(go[0]);
+            ::close(go[1]);
+            for (pid_t node : nodes) {
+                int status = -1;
+                ::waitpid(node, &status, 0);
+                EXPECT_EQ(status, 0) << c.what;
+            }
+            std::string got = dir.read("mail4.dat");
+            std::string ab = c.first_text + crlf(a) + crlf(b);
+            std::string ba = c.first_text + crlf(b) + crlf(a);
+            ASSERT_TRUE(got == ab || got == ba) << c.what << ", round " << round << ":\n" << got;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "kit/door32_channel.hpp"
 #include "kit/native_door_login.hpp"
 #include "kit/tests/standin/peer.hpp"
+#include "platform/clock.hpp"
 #include "platform/dynlib.hpp"
 #include "platform/socket.hpp"
 #include "platform/testing/temp_dir.hpp"
@@ -72,6 +73,33 @@ TEST_F(Door32Test, CarriesBytesBothWaysAndSeesTheCallerGo) {
         EXPECT_EQ(shutdowns_(), before);
     }
     EXPECT_EQ(shutdowns_(), before + 1);
+}
+
+// A caller who reads nothing fills the socket and the library's write then
+// blocks for good: stopping the workers still ends within the bounded
+// wait, and the stuck worker is left to end once the library returns.
+TEST_F(Door32Test, StoppingAWorkerStuckInTheLibraryIsBoundedInTime) {
+    auto* ch = new Door32Channel(kStandin);  // outlives its stuck worker
+    ASSERT_TRUE(ch->open_handle(1));
+    const std::string chunk(16384, 'x');
+    int queued = 0;
+    for (int i = 0; i < 200 && ch->can_send(static_cast<int>(chunk.size())); ++i) {
+        ch->send_buffer(bytes_of(chunk), static_cast<int>(chunk.size()), queued);
+        plat::sleep_ms(5);
+    }
+    ASSERT_FALSE(ch->can_send(static_cast<int>(chunk.size())));  // the writer is stuck in DoorWrite
+
+    const auto start = peer::Clock::now();
+    ch->release(false);
+    EXPECT_LT(peer::ms_since(start), 2 * QueuedChannel::kStopWaitMs + 500);
+    EXPECT_TRUE(ch->workers_stuck());
+
+    // The caller goes: the library's write fails and the worker ends.
+    plat::close_fd(caller_);
+    caller_ = -1;
+    for (int i = 0; i < 200 && ch->workers_stuck(); ++i) plat::sleep_ms(10);
+    EXPECT_FALSE(ch->workers_stuck());
+    delete ch;
 }
 
 TEST_F(Door32Test, LibraryThatDoesNotInitialiseFailsTheChannel) {

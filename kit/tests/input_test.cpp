@@ -213,6 +213,26 @@ TEST(ReadKey, WithNobodyToTypeEnterComesAtOnceButAnEndlessPromptIsEnded) {
     EXPECT_LT(asked, 2000);
 }
 
+// A started local session without a keyboard (standard input is no
+// terminal) waits like any session: its idle limit ends it, it does not get
+// Enter.
+TEST(ReadKey, AStartedLocalSessionWithoutAKeyboardWaitsUntilItsIdleLimit) {
+    ScriptedCaller::Options o;
+    o.remote = false;
+    o.local_keyboard = false;
+    ScriptedCaller caller(o);
+    bool answered = false;
+    const uint64_t start = caller.clock().tick_ms();
+    int code = caller.run([&] {
+        door_read_key();
+        answered = true;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(caller.screen_contains("Idle Time Limit Exceeded.  Returning To BBS..."));
+    EXPECT_GE(caller.clock().tick_ms() - start, 300000u);
+}
+
 TEST(ReadKey, WaitingForAKeyLeavesItUnread) {
     ScriptedCaller caller;
     caller.keys("a");

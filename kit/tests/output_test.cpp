@@ -71,6 +71,23 @@ TEST(DoorOutput, TextIsCutTo255Characters) {
     EXPECT_EQ(sent, std::string(255, 'a'));
 }
 
+TEST(DoorOutput, CutsNeverSplitAnEscapeSequenceAndLinesAlwaysEnd) {
+    const std::string colour = "\x1b[1;37m";
+    struct Case {
+        std::string text;
+        std::string sent;
+    } cases[] = {
+        // A sequence across the 255th character goes whole or not at all.
+        {std::string(250, 'a') + colour + "b", std::string(250, 'a')},
+        {std::string(247, 'a') + colour + "bbb", std::string(247, 'a') + colour + "b"},
+        // Pipe codes that expand past 255 characters.
+        {std::string(252, 'a') + "|0F", std::string(252, 'a')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sent_by([&] { door_write(c.text); }), c.sent) << c.text.size();
+    EXPECT_EQ(sent_by([] { door_write_line(std::string(300, 'a')); }), std::string(255, 'a') + "\r\n");
+    EXPECT_EQ(sent_by([] { door_write_line(std::string(254, 'a')); }), std::string(254, 'a') + "\r\n");
+}
+
 TEST(DoorOutput, SetFgRecordsTheColourTakenModulo16) {
     ScriptedCaller caller;
     caller.run([] {

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "kit/door_session.hpp"
 #include "kit/drop_files.hpp"
+#include "kit/kit_state.hpp"
+#include "kit/serial_channel.hpp"
+#include "kit/tests/standin/peer.hpp"
 #include "kit/testing/scripted_caller.hpp"
 #include "platform/halt.hpp"
+#include "platform/serial.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 using namespace kit;
@@ -73,6 +80,25 @@ TEST(DropFiles, Door32Sys) {
     EXPECT_EQ(d.comm_type, 0);
     EXPECT_EQ(d.comm_handle, -1);
     EXPECT_EQ(d.user_record, 0);  // default 1, minus 1
+}
+
+TEST(DropFiles, NumbersAreDecimalDigitsAndNeverOverflow) {
+    TempDir dir;
+    // 35,791,395 minutes is more seconds than 32 bits hold: the longest
+    // session there is, not an expired one.
+    dir.write("door32.sys", lines({"2", "-5", "", "", "2147483647", "", "", "", "35791395", "1", "$10"}));
+    DoorSession s;
+    read_door32_sys(dir / "door32.sys", s);
+    EXPECT_EQ(s.comm_handle, -1);  // a sign makes it no handle
+    EXPECT_EQ(s.user_record, 2147483646);
+    EXPECT_EQ(s.time_allowed, INT32_MAX);
+    EXPECT_EQ(s.node, 0);  // no "$" hexadecimal
+
+    dir.write("INFO.2", lines({"\t4", "3", "", "", "+5", "Hero"}));
+    DoorSession info;
+    read_host_info(dir / "INFO.2", info, true);
+    EXPECT_EQ(info.user_record, 0);  // a tab is not a blank
+    EXPECT_EQ(info.time_allowed, 0);
 }
 
 TEST(DropFiles, DoorSys) {
@@ -181,7 +207,10 @@ TEST(CommandLine, HandleAndNodeWithoutDropFileOpenTheChannelWithAnHour) {
 
 TEST(CommandLine, NodeZeroIsNotEnoughAndGivesTheUsageScreen) {
     ScriptedCaller caller(no_session());
+    ::testing::internal::CaptureStdout();
     Started s = start_with(caller, {"/bbs/doors/prog", "-h12", "-n0", "-t"});
+    // The screen is drawn on no terminal: the sysop reads it on standard output.
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("\n USAGE:\n\n prog <PARAMETERS>\n"), std::string::npos);
     EXPECT_FALSE(s.started);
     EXPECT_EQ(s.code, 0);
     EXPECT_TRUE(caller.screen_contains(" prog -L"));
@@ -214,6 +243,59 @@ TEST(StartUp, FailuresShowTheirMessageAndEndWithZero) {
             EXPECT_TRUE(caller.screen_contains(c.message)) << c.args[1];
         }
     }
+}
+
+// DOOR.SYS, DORINFO and the info file name the serial line by its COM port
+// number: COM2 is the second serial port, never descriptor 2 (standard
+// error). A descriptor handed over as the line must be a terminal device.
+TEST(StartUp, ComPortNumbersOpenTheSerialPortAndHandlesMustBeTerminals) {
+    plat::PtyPair pty;
+    ASSERT_TRUE(plat::open_pty(pty));
+    TempDir dir;
+    std::filesystem::create_symlink(pty.slave_name, dir / "ttyS1");
+    std::vector<std::string> door_sys(52);
+    door_sys[0] = "COM2:";
+    door_sys[17] = "600";
+    std::string text;
+    for (const std::string& l : door_sys) text += l + "\r\n";
+    dir.write("DOOR.SYS", text);
+    dir.write("DORINFO1.DEF", lines({"", "", "", "COM2", "", "", "A", "", "", "1", "", "10", ""}));
+    dir.write("INFO.1", lines({"0", "3", "", "", "10", "A", "A", "", "2", "", "", "", "", ""}));
+    dir.write("file.dat", "not a line");
+    const int file_fd = ::open((dir / "file.dat").c_str(), O_RDWR);
+    ASSERT_GE(file_fd, 0);
+    struct Case {
+        std::vector<std::string> args;
+        bool started;
+    } cases[] = {
+        {{"prog", "-D" + (dir / "DOOR.SYS")}, true},
+        {{"prog", "-D" + (dir / "DORINFO1.DEF")}, true},
+        {{"prog", "-D" + (dir / "INFO.1")}, true},
+        {{"prog", "-H" + std::to_string(pty.slave), "-N1"}, true},  // an inherited pty
+        {{"prog", "-H" + std::to_string(file_fd), "-N1"}, false},   // a file carries no caller
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        ScriptedCaller caller(no_session());
+        bool started = false;
+        std::string seen;
+        caller.run([&] {
+            the_kit().env.channel_factory = [&](int type) -> std::unique_ptr<CommChannel> {
+                if (type != 1) return nullptr;
+                return std::make_unique<SerialChannel>(dir / "ttyS");
+            };
+            door_init(c.args);
+            door_start();
+            started = true;
+            door_write("on the line");
+            seen = peer::read_until_quiet(pty.master);
+        });
+        EXPECT_EQ(started, c.started);
+        EXPECT_EQ(seen.find("on the line") != std::string::npos, c.started) << seen;
+    }
+    ::close(file_fd);
+    ::close(pty.master);
+    ::close(pty.slave);
 }
 
 TEST(StartUp, ZeroHandleWithARemoteTypeRunsLocally) {

@@ -1,6 +1,8 @@
 // The ticket booth as a caller meets it: start-up, the day's turn-away list,
 // the price, the menu and the number entry, and the files left behind.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kit/door_output.hpp"
 #include "lottery/tests/lottery_fixture.hpp"
@@ -224,6 +226,40 @@ TEST(LotteryTurnAway, ANewDateWithoutAListOnlyRewritesTheDate) {
     EXPECT_FALSE(booth.dir.exists("USERS.DAT"));
 }
 
+// Two nodes making the first visit of a new day: the second waits while
+// the first resets the day, then finds the new date and keeps the list the
+// first node's caller is already on, so that caller cannot buy again.
+TEST(LotteryTurnAway, ASecondNodeStartingTheSameNewDayKeepsTheDaysList) {
+    plat::testing::TempDir dir;
+    const std::string program_dir = dir.path() + "/";
+    const plat::LocalDate today{2026, 12, 11};
+    dir.write("MAINT.DAT", "20261210\r\n");
+    // Node 1 is in the middle of its reset: it holds MAINT.DAT.
+    plat::FileHandle node1;
+    ASSERT_EQ(node1.try_open(dir / "MAINT.DAT", plat::Access::read_write, plat::Share::exclusive), 0);
+    pid_t node2 = ::fork();
+    ASSERT_GE(node2, 0);
+    if (node2 == 0) {
+        try {
+            lottery::DailyReset(program_dir, today);
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    ::usleep(300 * 1000);
+    int status = -1;
+    EXPECT_EQ(::waitpid(node2, &status, WNOHANG), 0);  // waits for node 1
+    // Node 1 finishes its reset, and its caller buys a ticket.
+    plat::overwrite(node1, "20261211\r\n");
+    node1.close();
+    lottery::RecordVisitor(program_dir, 7);
+    ASSERT_EQ(::waitpid(node2, &status, 0), node2);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(dir.read("MAINT.DAT"), "20261211\r\n");
+    EXPECT_TRUE(lottery::TurnedAway(program_dir, 7));
+}
+
 TEST(LotteryStartUp, LocalModeIsRefusedBeforeAnythingHappens) {
     Booth booth(2, 500);
     ScriptedCaller caller(no_session());
@@ -237,7 +273,10 @@ TEST(LotteryStartUp, UsageScreenComesAfterTheStartUpOnTheConsoleOnly) {
     ScriptedCaller caller(no_session());
     caller.keys(" ");  // a caller on the line, who never sees the screen
     plat::ScriptedRandom random;
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(booth.run_with(caller, {"/?", "-D" + (booth.dir / "DOOR32.SYS")}, random), 0);
+    // Without a terminal the sysop reads it on standard output.
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("\n   LOTTERY USAGE:\n\n\n   /M"), std::string::npos);
     EXPECT_EQ(caller.screen_row(1), "DRAKMOOR IGM: The Lottery 2.0");
     EXPECT_EQ(caller.screen_row(3), "   LOTTERY USAGE:");
     EXPECT_EQ(caller.screen_row(6), "   /M          Runs daily maintenance procedures");

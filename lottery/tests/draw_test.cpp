@@ -1,9 +1,15 @@
 // The nightly draw: the winning numbers, the winning rules, the console
 // lines, the mail, and what happens to the ticket files around the run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "lottery/draw.hpp"
 #include "lottery/tests/lottery_fixture.hpp"
+#include "platform/files.hpp"
 #include "platform/halt.hpp"
 
 using kit::testing::ScriptedCaller;
@@ -158,51 +164,90 @@ TEST(LotteryDraw, MissingTicketFilesAreSkippedAndNotCreated) {
     EXPECT_FALSE(d.closing_screen);
 }
 
-TEST(LotteryDraw, ABadTicketLineEndsTheRunAndKeepsThatGamesTicketsForTheNextRun) {
+TEST(LotteryDraw, LinesThatAreNoTicketAreKeptAsideAndEveryOtherTicketIsDrawn) {
     Draw d;
-    const std::string pick3 = crlf({"3", "2", "x", "9",  "4", "1", "2", "3"});
-    const std::string pick6 = crlf({"7", "1", "2", "3", "4", "5", "6"});
+    // A group of lines with a bad one, tickets after it, a ticket cut short.
     d.dir.write("lottery1.dat", crlf({"2", "10"}));
-    d.dir.write("lottery2.dat", pick3);
-    d.dir.write("lottery3.dat", pick6);
+    d.dir.write("lottery2.dat", crlf({"3", "2", "x", "9",  "4", "2", "7", "9",  "5", "1"}));
+    d.dir.write("lottery3.dat", crlf({"7", "1", "2", "3", "4", "5", "6"}));
 
-    EXPECT_EQ(d.run(), plat::rte::bad_numeric_format);
-    EXPECT_EQ(d.console.back(), "Runtime error 106");
-    EXPECT_FALSE(d.closing_screen);
-    EXPECT_EQ(d.host.read("mail2.dat"), crlf(kPick1Mail));  // Pick 1 came first
-    EXPECT_FALSE(d.host.exists("mail3.dat"));
-    EXPECT_FALSE(d.host.exists("mail7.dat"));
-    EXPECT_EQ(d.dir.read("lottery2.drw"), pick3);  // kept whole
-    EXPECT_EQ(d.dir.read("lottery2.dat"), "");
-    EXPECT_EQ(d.dir.read("lottery3.dat"), pick6);  // never reached
-
-    // A caller buys meanwhile; the next run reads the kept tickets again
-    // and stops at the same line, paying nobody twice.
-    StoreTicket(d.dir.path() + "/", kPick3, 12, std::vector<int32_t>{9, 2, 7});
-    EXPECT_EQ(d.run(), plat::rte::bad_numeric_format);
+    EXPECT_EQ(d.run(), 0);
+    EXPECT_TRUE(d.closing_screen);
+    const std::string report =
+        "6 lines of lottery2.dat are no ticket; kept for the sysop in " + d.dir.path() + "/lottery2.bad";
+    EXPECT_NE(std::find(d.console.begin(), d.console.end(), report), d.console.end());
+    EXPECT_EQ(d.dir.read("lottery2.bad"), crlf({"3", "2", "x", "9",  "5", "1"}));
     EXPECT_EQ(d.host.read("mail2.dat"), crlf(kPick1Mail));
-    EXPECT_EQ(d.dir.read("lottery2.drw"), pick3);
-    EXPECT_EQ(d.dir.read("lottery2.dat"), crlf({"12", "9", "2", "7"}));
+    EXPECT_EQ(d.host.read("mail4.dat"), crlf(kPick3Mail));
+    EXPECT_FALSE(d.host.exists("mail3.dat"));
+    EXPECT_FALSE(d.host.exists("mail5.dat"));
+    EXPECT_EQ(d.host.read("mail7.dat"), crlf(kPick6Mail));
+    for (const char* tickets : {"lottery1.dat", "lottery2.dat", "lottery3.dat"}) EXPECT_EQ(d.dir.read(tickets), "");
+    EXPECT_FALSE(d.dir.exists("lottery2.drw"));
 
-    // Once the sysop has mended the line, every kept ticket takes part.
-    d.dir.write("lottery2.drw", crlf({"3", "2", "7", "9",  "4", "1", "2", "3"}));
+    // The next run draws only what was bought since.
+    StoreTicket(d.dir.path() + "/", kPick3, 12, std::vector<int32_t>{9, 2, 7});
+    EXPECT_EQ(d.run(), 0);
+    EXPECT_EQ(d.host.read("mail12.dat"), crlf(kPick3Mail));
+    EXPECT_EQ(d.host.read("mail4.dat"), crlf(kPick3Mail));
+    EXPECT_EQ(d.dir.read("lottery2.bad"), crlf({"3", "2", "x", "9",  "5", "1"}));
+}
+
+TEST(LotteryDraw, TicketsThatCannotNameAMailFileAreNoTickets) {
+    for (const char* record : {"../x", "-1", "", "7a", "+3"}) {
+        SCOPED_TRACE(record);
+        Draw d;
+        d.dir.write("lottery1.dat", crlf({record, "5837"}));
+        EXPECT_EQ(d.run(), 0);
+        EXPECT_EQ(d.dir.read("lottery1.bad"), crlf({record, "5837"}));
+        EXPECT_FALSE(d.dir.exists("lottery1.drw"));
+        EXPECT_TRUE(std::filesystem::is_empty(d.host.path()));
+    }
+}
+
+// A mail that cannot be written ends the run; the next run mails the
+// winners not yet paid, and nobody twice, and draws none of those tickets
+// again.
+TEST(LotteryDraw, AFailedMailIsSentByTheNextRunAndNoWinnerIsPaidTwice) {
+    Draw d;
+    d.dir.write("lottery2.dat", crlf({"3", "2", "7", "9",  "5", "9", "2", "7",  "6", "1", "1", "1",  "9", "7", "7", "7"}));
+    d.dir.write("lottery3.dat", crlf({"7", "1", "2", "3", "4", "5", "6"}));
+    std::filesystem::create_directory(d.host / "mail5.dat");  // cannot be written
+
+    EXPECT_EQ(d.run(), plat::rte::access_denied);
+    EXPECT_EQ(d.host.read("mail3.dat"), crlf(kPick3Mail));
+    EXPECT_EQ(d.dir.read("lottery2.drw"), crlf({"PAY", "-", "5", "9"}));
+    EXPECT_EQ(d.dir.read("lottery2.dat"), "");
+
+    std::filesystem::remove(d.host / "mail5.dat");
+    StoreTicket(d.dir.path() + "/", kPick3, 11, std::vector<int32_t>{1, 1, 1});  // loses with these numbers
     EXPECT_EQ(d.run(), 0);
     EXPECT_EQ(d.host.read("mail3.dat"), crlf(kPick3Mail));
-    EXPECT_EQ(d.host.read("mail12.dat"), crlf(kPick3Mail));
-    EXPECT_FALSE(d.host.exists("mail4.dat"));
+    EXPECT_EQ(d.host.read("mail5.dat"), crlf(kPick3Mail));
+    EXPECT_EQ(d.host.read("mail9.dat"), crlf(kPick3Mail));
+    EXPECT_FALSE(d.host.exists("mail6.dat"));
+    EXPECT_FALSE(d.host.exists("mail11.dat"));
     EXPECT_EQ(d.host.read("mail7.dat"), crlf(kPick6Mail));
     EXPECT_FALSE(d.dir.exists("lottery2.drw"));
     EXPECT_EQ(d.dir.read("lottery2.dat"), "");
 }
 
-TEST(LotteryDraw, TicketsThatCannotNameAMailFileAreBadLines) {
-    for (const char* record : {"../x", "-1", "", "7a"}) {
-        SCOPED_TRACE(record);
-        Draw d;
-        d.dir.write("lottery1.dat", crlf({record, "5837"}));
-        EXPECT_EQ(d.run(), plat::rte::bad_numeric_format);
-        EXPECT_TRUE(d.dir.exists("lottery1.drw"));
-    }
+// What a run killed in the middle leaves: tickets moved aside but not yet
+// drawn are drawn once by the next run; a winner being mailed at the kill
+// counts as paid.
+TEST(LotteryDraw, ARunKilledInTheMiddleLeavesNothingToDrawOrPayTwice) {
+    Draw d;
+    d.dir.write("lottery1.drw", crlf({"2", "10",  "3", "4"}));
+    d.dir.write("lottery1.dat", crlf({"8", "10"}));
+    d.dir.write("lottery2.drw", crlf({"PAY", "SENDING", "3", "5"}));
+    d.dir.write("lottery3.dat", "");
+    EXPECT_EQ(d.run(), 0);
+    EXPECT_EQ(d.host.read("mail2.dat"), crlf(kPick1Mail));
+    EXPECT_EQ(d.host.read("mail8.dat"), crlf(kPick1Mail));
+    EXPECT_FALSE(d.host.exists("mail3.dat"));  // counted as paid
+    EXPECT_EQ(d.host.read("mail5.dat"), crlf(kPick3Mail));
+    for (const char* state : {"lottery1.drw", "lottery2.drw"}) EXPECT_FALSE(d.dir.exists(state)) << state;
+    EXPECT_EQ(d.dir.read("lottery1.dat"), "");
 }
 
 TEST(LotteryDraw, ATicketBoughtDuringTheRunGoesToTheNextDraw) {
@@ -210,15 +255,20 @@ TEST(LotteryDraw, ATicketBoughtDuringTheRunGoesToTheNextDraw) {
     d.dir.write("lottery1.dat", crlf({"2", "10"}));
     d.dir.write("lottery2.dat", "");
     d.dir.write("lottery3.dat", "");
+    // A caller whose append opened the ticket file before the draw moved it.
+    plat::FileHandle late;
+    ASSERT_EQ(late.try_open(d.dir / "lottery1.dat", plat::Access::write, plat::Share::deny_none, O_APPEND), 0);
     d.on_line = [&](const std::string& line) {
         if (line != "Sending mail to player #2 for winning lottery #1.") return;
         // A caller who opens the ticket file after it was moved aside
-        // starts the fresh one; one whose append was already under way
+        // starts the fresh one; the one whose append was already under way
         // lands in the moved file after it was read.
         StoreTicket(d.dir.path() + "/", kPick1, 42, std::vector<int32_t>{5837});
-        AppendCreating(d.dir / "lottery1.drw", crlf({"43", "5837"}));
+        const std::string ticket = crlf({"43", "5837"});
+        ASSERT_EQ(::write(late.fd(), ticket.data(), ticket.size()), static_cast<ssize_t>(ticket.size()));
     };
     EXPECT_EQ(d.run(), 0);
+    late.close();
     EXPECT_FALSE(d.host.exists("mail42.dat"));
     EXPECT_FALSE(d.host.exists("mail43.dat"));
     EXPECT_EQ(d.dir.read("lottery1.dat"), crlf({"42", "5837", "43", "5837"}));

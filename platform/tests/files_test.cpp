@@ -38,6 +38,27 @@ TEST(Paths, FindsExistingNamesIgnoringCaseAlongTheWholePath) {
     EXPECT_EQ(resolve_path(dir.path() + "/GAME/New.Txt"), dir / "Game/New.Txt");
 }
 
+TEST(Paths, AbsoluteDirResolvesRelativeDirectoriesByName) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "doors/runelot");
+    dir.enter();
+    const std::string here = dir.path() + "/";
+    struct {
+        const char* dir;
+        std::string absolute;
+    } cases[] = {
+        {"", here},
+        {"./", here},
+        {"doors/runelot", here + "doors/runelot/"},
+        {"./doors/./runelot/", here + "doors/runelot/"},
+        {"doors/../doors/runelot/", here + "doors/runelot/"},
+        {"doors\\runelot\\", here + "doors/runelot/"},
+        {"/bbs/doors/../game/", "/bbs/game/"},
+        {"/..", "/"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(absolute_dir(c.dir), c.absolute) << c.dir;
+}
+
 TEST(Paths, SplitsNamesAtEitherSeparator) {
     EXPECT_EQ(base_name("C:\\DOOR\\RUNELOT.EXE"), "RUNELOT.EXE");
     EXPECT_EQ(dir_part("/bbs/doors/runelot"), "/bbs/doors/");
@@ -161,4 +182,13 @@ TEST(Files, RewriteReplacesTheWholeFile) {
     rewrite_lines(dir / "3RDPARTY.DAT", {"a", "b"});
     EXPECT_EQ(dir.read("3rdparty.dat"), "a\r\nb\r\n");
     EXPECT_EQ(read_lines(dir / "3rdparty.dat"), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(Files, ReadFileGivesTheWholeFileOrNothing) {
+    TempDir dir;
+    dir.write("whole.dat", std::string(100000, 'x'));
+    EXPECT_EQ(read_file(dir / "whole.dat"), std::string(100000, 'x'));
+    EXPECT_EQ(read_file(dir / "missing.dat"), std::nullopt);
+    // Opens, but its first read fails: no data, not an empty file.
+    EXPECT_EQ(read_file("/proc/self/mem"), std::nullopt);
 }

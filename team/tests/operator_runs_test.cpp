@@ -34,7 +34,11 @@ TEST(KelvaneOperatorRuns, NoArgumentWritesTheUsageTextOnly) {
     game.players({{"Ann"}});
     std::vector<std::string> before = listing(game);
     kit::testing::ScriptedCaller caller(no_session());
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(run_with(caller, game, {}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "\n    KELVANE Commandline Options\n\n    CONFIG   -  Run Kelvane Configuration\n"
+              "    MAINT    -  Run Kelvane Maintenance\n");
     EXPECT_EQ(caller.screen_row(2), "    KELVANE Commandline Options");
     EXPECT_EQ(caller.screen_row(4), "    CONFIG   -  Run Kelvane Configuration");
     EXPECT_EQ(caller.screen_row(5), "    MAINT    -  Run Kelvane Maintenance");

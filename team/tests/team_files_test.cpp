@@ -132,6 +132,30 @@ TEST(KelvaneFiles, PurgeAndDeleteKeepEveryNodesTeamNumberRight) {
     EXPECT_FALSE(game.dir.exists("prog/teamfile.dat"));
 }
 
+// A team mate who enters while another member's moves are in flight (in
+// the team file, their notices not yet gone) sees the safe once, as the
+// file holds it, not with the notices applied on top.
+TEST(KelvaneFiles, AMateEnteringWhileMovesAreInFlightCountsThemOnce) {
+    Game game;
+    game.players({{"Ann"}, {"Bob"}});
+    game.teams({make_team("Crew", {0, 1}, 0, 3000)});
+    KelvaneState ann = game.state(1, 0);
+    EXPECT_EQ(MoveTreasury(ann, kUpdateDeposit, 700), 700);
+    EXPECT_EQ(MoveTreasury(ann, kUpdateWithdrawal, 200), 200);
+
+    KelvaneState bob = game.state(2, 1);
+    EXPECT_EQ(bob.team.treasury, 3500);
+    for (int pass = 0; pass < 2; ++pass) ApplyUpdates(bob);
+    EXPECT_EQ(bob.team.treasury, 3500);
+    EXPECT_EQ(notice(game, "tup1.1").seen[1], 1);
+
+    // A move made after he entered still reaches him, once.
+    EXPECT_EQ(MoveTreasury(ann, kUpdateDeposit, 100), 100);
+    ApplyUpdates(bob);
+    ApplyUpdates(bob);
+    EXPECT_EQ(bob.team.treasury, 3600);
+}
+
 TEST(KelvaneFiles, NoticesAreAppliedOncePerNodeAndMarkedSeen) {
     Game game;
     game.players({{"P0"}, {"P1"}, {"P2"}, {"Poster"}, {"P4"}, {"Mate"}, {"Other"}});

@@ -5,6 +5,7 @@
 #include "common/text_helpers.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
+#include "platform/halt.hpp"
 #include "team/tests/game_fixture.hpp"
 
 using namespace kelvane;
@@ -37,6 +38,27 @@ TEST(KelvaneVisit, StartThatFailsEarlyWritesNothing) {
     EXPECT_EQ(game.dir.read("prog/teamfile.dat"), teams);
     EXPECT_FALSE(game.dir.exists("teamdraw.dat"));
     EXPECT_FALSE(game.dir.exists("kvtime.dat"));
+}
+
+TEST(KelvaneVisit, ATeamFileLockThatStaysTakenEndsTheVisitAndTheExitStillSaves) {
+    Game game;
+    game.players({{"Ann", 3, 500}});
+    game.teams({make_team("Crew", {0})});
+    game.info(1, 0, "Ann", 30);
+    std::string players = game.dir.read("player.dat");
+    std::filesystem::create_directory(game.dir / "prog/teamfile.daX");  // can never be taken
+    kit::testing::ScriptedCaller caller(no_session());
+    const uint64_t start = caller.clock().tick_ms();
+    EXPECT_EQ(visit(caller, game, 1, "Q"), plat::rte::access_denied);
+    // Ten seconds for the start-up's wait; the exit routine's own tries of
+    // the same lock fail at once, and its other writes are still made.
+    EXPECT_EQ(caller.clock().tick_ms() - start, 10000u);
+    EXPECT_NE(caller.transcript().find("teamfile.dat stays locked.  Please try again later."), std::string::npos);
+    std::string log = game.dir.read("ERROR.LOG");
+    EXPECT_NE(log.find("teamfile.daX Stayed Locked!"), std::string::npos);
+    EXPECT_NE(log.find("Run-time error occurred"), std::string::npos);
+    EXPECT_EQ(plat::read_lines(game.dir / "info.1").at(4), "29");
+    EXPECT_EQ(game.dir.read("player.dat"), players);
 }
 
 TEST(KelvaneVisit, MenusRedrawForKeysTheyDoNotOfferAndQuitSaves) {

@@ -19,18 +19,17 @@ import tempfile
 import time
 import unittest
 
-from harness import TELNET, PtyScreen, have, program, write_door32
+from harness import TELNET, PtyScreen, requires, program, write_door32
 
 DOORTEST = program("doortest")
 
 
-@unittest.skipUnless(have("doortest"), "doortest is not built")
+@requires("doortest")
 class TelnetCallerTest(unittest.TestCase):
     """A telnet client as the caller, the door on the inherited socket."""
 
     def setUp(self):
-        if TELNET is None:
-            self.skipTest("no telnet client")
+        self.assertIsNotNone(TELNET, "no telnet client (inetutils-telnet)")
         self.dir = tempfile.mkdtemp()
         # The client shows its option processing, so the test sees every
         # negotiation message both ways.
@@ -105,7 +104,7 @@ class TelnetCallerTest(unittest.TestCase):
         self.assertLess(time.time() - hung_up, 3.0)
 
 
-@unittest.skipUnless(have("doortest"), "doortest is not built")
+@requires("doortest")
 class StdioCallerTest(unittest.TestCase):
     """The door on standard input and output, a pty the test holds."""
 

@@ -7,7 +7,7 @@ import harness
 from harness import FEMALE, MALE, Game, Player
 
 
-@unittest.skipUnless(harness.have("doortest"), "doortest is not built")
+@harness.requires("doortest")
 class DoorStarts(unittest.TestCase):
     def setUp(self):
         self.game = self.enterContext(Game(players=[Player(name="Aldric", level=13, sex=MALE),

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 import harness
-from harness import Game, Player, have, start_door, write_lines
+from harness import Game, Player, requires, start_door, write_lines
 
 TEAM_SIZE = 355
 TREASURY = 341
@@ -68,7 +68,7 @@ class TeamGame(Game):
         return [from_extended(data[at + TREASURY:at + TREASURY + 10]) for at in range(0, len(data), TEAM_SIZE)]
 
 
-@unittest.skipUnless(have("kelvane"), "kelvane is not built")
+@requires("kelvane")
 class TwoNodesOnOneTeam(unittest.TestCase):
     def ann_and_bob_at_the_safe(self, players, teams):
         """Ann (record 0) on node 1 and Bob (record 1) on node 2, both in
@@ -160,6 +160,7 @@ def attack_result(won, opponent, team_name, amount):
             ("`.  `2You receive `$" if won else "`.  `2You lose `$") + amount + " `2experience!", ""]
 
 
+@requires("kelvane")
 class TeamBattle(unittest.TestCase):
     def test_a_battle_of_two_duels_mails_every_fighter_and_writes_the_news(self):
         # Strength 100 against 1 hit point wins at the first strike, whatever
@@ -197,6 +198,7 @@ class TeamBattle(unittest.TestCase):
                           "`.  `5Bo `2(`0Crew`2) has killed `5Sly`2!", NEWS_SEPARATOR])
 
 
+@requires("kelvane", "sandbox")
 class FoundJoinAndWriteOnTheSampleGame(unittest.TestCase):
     def setUp(self):
         tmp = tempfile.TemporaryDirectory(prefix="drakmoor-kelvane-")

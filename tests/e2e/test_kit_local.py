@@ -1,13 +1,14 @@
 """The kit's local mode in a real terminal: doortest -L in a pty, the sysop
 logs in, and the screen shows the login name and the status line."""
+import resource
 import signal
 import time
 import unittest
 
-from harness import PtyScreen, have, program
+from harness import PtyScreen, requires, program
 
 
-@unittest.skipUnless(have("doortest"), "doortest is not built")
+@requires("doortest")
 class LocalSession(unittest.TestCase):
     def local_terminal(self):
         return self.enterContext(PtyScreen([program("doortest"), "-L"]))
@@ -40,6 +41,22 @@ class LocalSession(unittest.TestCase):
                 term.wait_for("Caller Dropped Carrier.  Returning To BBS...", timeout=2.0)
                 self.assertEqual(term.exit_code(), 0)
                 self.assertLess(time.time() - started, 1.0 + 1.5 + 1.0)  # notice, closing pause, slack
+
+    def test_a_terminal_that_hangs_up_without_a_signal_ends_the_session_without_spinning(self):
+        # Not the controlling terminal: closing it sends no SIGHUP, the
+        # program sees only its input end.
+        term = self.local_terminal()
+        term.wait_for("Enter your name : SYSOP")
+        term.send(b"\r")
+        term.wait_for("Type a line:")
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        started = time.time()
+        term.hang_up()
+        self.assertEqual(term.exit_code(timeout=5.0), 0)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        self.assertLess(time.time() - started, 1.0 + 1.5 + 1.0)  # notice, closing pause, slack
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        self.assertLess(cpu, 0.3, "the program spun on its hung-up terminal")
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import threading
 import time
 import unittest
 
-from harness import Game, crlf, have, patterned_player, start_door, write_lines
+from harness import Game, crlf, requires, patterned_player, start_door, write_lines
 
 PICK1_MAIL = ("`@Congrats!  `0You won  `$$10,000  `0gold in the Pick 1.\r\n"
               "`0It has been added to your account.\r\n"
@@ -56,7 +56,7 @@ def up_to_the_number(caller):
     caller.wait_for("What number do you want?")
 
 
-@unittest.skipUnless(have("lottery"), "lottery is not built")
+@requires("lottery")
 class Lottery(unittest.TestCase):
     def test_a_ticket_bought_over_a_socket_is_paid_by_the_nightly_draw(self):
         game = self.enterContext(LotteryGame([patterned_player(0, name="Bo", gold=50),

@@ -6,7 +6,7 @@ range; two nodes playing at once both keep their played-today flags."""
 import os
 import unittest
 
-from harness import FEMALE, Game, have, patterned_player, start_door
+from harness import FEMALE, Game, requires, patterned_player, start_door
 
 CONFIG_SIZE = 406
 PLAYED = 256
@@ -38,7 +38,7 @@ class CaveGame(Game):
         return [i for i in range(150) if data[PLAYED + i] == 1]
 
 
-@unittest.skipUnless(have("orvtime"), "orvtime is not built")
+@requires("orvtime")
 class Orvtime(unittest.TestCase):
     def agree_and_wager(self, caller, wager):
         caller.wait_for("Shall you enter? [N]:")

@@ -8,7 +8,7 @@ import os
 import re
 import unittest
 
-from harness import Game, have, patterned_player, read_lines, start_door, write_lines
+from harness import Game, requires, patterned_player, read_lines, start_door, write_lines
 
 FLAG_COUNT = 150
 
@@ -71,7 +71,7 @@ def play_to_result(caller, code):
     return found.group(1)
 
 
-@unittest.skipUnless(have("runelot"), "runelot is not built")
+@requires("runelot")
 class Runelot(unittest.TestCase):
     def test_one_whole_game_is_paid_and_recorded_as_the_screen_showed_it(self):
         players = three_players()

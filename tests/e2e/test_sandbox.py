@@ -20,7 +20,7 @@ def new_game(test):
     return game
 
 
-@unittest.skipUnless(harness.have("sandbox"), "sandbox is not built")
+@harness.requires("sandbox")
 class SampleGame(unittest.TestCase):
     def test_init_lays_out_a_game_the_host_codecs_read_back(self):
         game = new_game(self)
@@ -68,7 +68,7 @@ class SampleGame(unittest.TestCase):
         self.assertEqual(harness.read_day(game), 1)
 
 
-@unittest.skipUnless(harness.have("sandbox") and harness.have("doortest"), "sandbox or doortest is not built")
+@harness.requires("sandbox", "doortest")
 class NodeServer(unittest.TestCase):
     def setUp(self):
         self.game = new_game(self)
@@ -156,8 +156,8 @@ class NodeServer(unittest.TestCase):
         caller.wait_for("/doors/kelvane/kelvane is not there (not built yet?).", anywhere=True)
         caller.wait_for("Your choice:")
 
-    @unittest.skipUnless(harness.TELNET, "no telnet client (inetutils-telnet)")
     def test_a_real_telnet_client_plays_through_the_server(self):
+        self.assertIsNotNone(harness.TELNET, "no telnet client (inetutils-telnet)")
         term = self.enterContext(PtyScreen([harness.TELNET, "127.0.0.1", str(self.server.port)],
                                            encoding="cp437", label="telnet"))
         term.wait_for("Who plays?")
@@ -173,7 +173,7 @@ class NodeServer(unittest.TestCase):
         term.wait_for("Connection closed by foreign host.")
 
 
-@unittest.skipUnless(harness.have("sandbox") and harness.have("doortest"), "sandbox or doortest is not built")
+@harness.requires("sandbox", "doortest")
 class LocalPlay(unittest.TestCase):
     def play(self):
         """`sandbox play` on a sample game, on a pty that is its controlling

@@ -52,6 +52,20 @@ TEST(RunelotConfig, InstallAppendsTheEntryAndCreatesTheFiles) {
     EXPECT_EQ(f.game.flags(), std::string(150, '\0'));
 }
 
+TEST(RunelotConfig, TheEntryNamesTheProgramAbsolutelyWhenStartedFromItsOwnDirectory) {
+    Fixture f;
+    std::string host = f.game.host_dir();
+    std::string here = std::filesystem::current_path();
+    std::filesystem::current_path(f.game.program_dir());
+    ScriptedCaller caller(LottoGame::no_session());
+    caller.local_keys(host + "\ry");
+    EXPECT_EQ(LottoGame::run(caller, {"./runelot", "CONFIG"}), 0);
+    std::filesystem::current_path(here);
+    EXPECT_EQ(f.game.dir.read("3rdparty.dat"), std::string(kOthers) + f.game.program_dir() + "runelot -D" + host +
+                                                   "info.*\r\n`0Edric's Tribute Lotto\r\n");
+    EXPECT_EQ(f.game.config(), host + "\r\n-1\r\n");
+}
+
 TEST(RunelotConfig, UninstallRemovesEveryEntryOfTheModuleAndItsFiles) {
     Fixture f;
     f.game.write_config("5");

@@ -92,6 +92,7 @@ TEST(RunelotCode, IsCheckedForLengthThenForAWholeNumber) {
         {"12a4", CodeCheck::not_a_number}, {"1 23", CodeCheck::not_a_number}, {"123 ", CodeCheck::not_a_number},
         {"$1g3", CodeCheck::not_a_number}, {"--12", CodeCheck::not_a_number}, {"\x1b[A1", CodeCheck::not_a_number},
         {"1234", CodeCheck::accepted},   {"-123", CodeCheck::accepted},    {"+123", CodeCheck::accepted},
+        {"\t123", CodeCheck::not_a_number}, {"+-12", CodeCheck::not_a_number}, {"$-12", CodeCheck::not_a_number},
         {" 123", CodeCheck::accepted},   {"   7", CodeCheck::accepted},    {"$1aF", CodeCheck::accepted},
     };
     for (const Case& c : cases) EXPECT_EQ(CheckCode(c.code), c.expected) << '"' << c.code << '"';
