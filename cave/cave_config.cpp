@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/lock_file.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/lock_file.hpp"
 
 namespace cave {
 
@@ -59,17 +59,17 @@ CaveConfig decode_config(std::span<const uint8_t> bytes) {
 std::string config_path(std::string_view program_dir) { return std::string(program_dir) + kConfigFile; }
 
 CaveConfig LoadConfig(std::string_view path, bool must_exist) {
-    common::FileLock lock(path, must_exist);
+    plat::FileLock lock(path, must_exist);
     return ReadConfigFile(path);
 }
 
 void SaveConfig(std::string_view path, const CaveConfig& config) {
-    common::FileLock lock(path, false);
+    plat::FileLock lock(path, false);
     WriteConfigFile(path, config);
 }
 
 void SaveCallerFlag(std::string_view path, std::string_view host_path, int32_t record, bool played) {
-    common::FileLock lock(path, false);
+    plat::FileLock lock(path, false);
     CaveConfig now = ReadConfigFile(path);
     now.host_path = host_path;
     if (played && record >= 0 && static_cast<size_t>(record) < kPlayedCount)

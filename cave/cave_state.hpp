@@ -5,9 +5,13 @@
 #include <string>
 
 #include "cave/cave_config.hpp"
+#include "host/player_file.hpp"
 #include "host/player_record.hpp"
 
 namespace cave {
+
+// Every read and write of the player file holds its lock file.
+inline const host::PlayerFileAccess kPlayerAccess{.lock_file = true};
 
 struct CaveState {
     std::string program_dir;     // ends in a separator

@@ -1,7 +1,7 @@
 #include "cave/daily_reset.hpp"
 
-#include "common/lock_file.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
 #include "platform/paths.hpp"
 
 namespace cave {
@@ -18,7 +18,7 @@ std::string day_stamp(const plat::LocalDate& date) { return std::to_string(stamp
 
 bool DailyReset(const CaveState& state) {
     std::string config = config_path(state.program_dir);
-    common::FileLock lock(config, false);
+    plat::FileLock lock(config, false);
     plat::LocalDate today = plat::local_date();
     std::string stamp = day_stamp(today);
     if (!plat::file_exists(kDayFile)) plat::rewrite_lines(kDayFile, {std::to_string(stamp_value(today) - 1)});

@@ -9,7 +9,7 @@ namespace cave {
 
 void SaveOnExit(const CaveState& state) {
     SaveCallerFlag(config_path(state.program_dir), plat::current_dir(), state.record, state.played());
-    if (state.player_loaded) host::orvtime_write_player(host::kPlayerFile, state.record, state.player);
+    if (state.player_loaded) host::write_player(host::kPlayerFile, state.record, state.player, kPlayerAccess);
 }
 
 void InstallExitRoutine(std::shared_ptr<const CaveState> state) {

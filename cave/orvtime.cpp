@@ -18,6 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/text.hpp"
 
 namespace cave {
 
@@ -83,7 +84,7 @@ int orvtime_main(int argc, char** argv) {
         return 0;
     }
     state.node = argv[1];
-    if (common::upper_case(state.node) == "CONFIG") {
+    if (plat::upper_case(state.node) == "CONFIG") {
         kit::door_local_console();
         RunInstaller(state.program_dir);
         return 0;
@@ -93,7 +94,7 @@ int orvtime_main(int argc, char** argv) {
     kit::door_start_named();
     read_info(state);
     InstallExitRoutine(shared);
-    state.player = host::orvtime_read_player(host::kPlayerFile, state.record);
+    host::read_player(host::kPlayerFile, state.record, state.player, kPlayerAccess);
     state.player_loaded = true;
     DailyReset(state);
     load_played(state);

@@ -7,6 +7,7 @@
 #include "host/player_record.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 
 namespace cave {
@@ -18,7 +19,7 @@ constexpr int kAnswerMax = 255;
 // Reads one key and writes the answer on its own line: other_key when that
 // letter was typed (in either case), default_key for any other key.
 char ask_key(char default_key, char other_key) {
-    char key = static_cast<char>(common::upper_case(std::string(1, kit::door_read_key()))[0]);
+    char key = plat::ascii_upper(kit::door_read_key());
     char answer = key == other_key ? other_key : default_key;
     common::write_line_codes(std::string(1, answer));
     return answer;

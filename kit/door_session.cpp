@@ -8,6 +8,7 @@
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
 #include "platform/terminal.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 
 namespace kit {
@@ -25,20 +26,13 @@ struct CommandLine {
     bool stdio = false;
 };
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 CommandLine scan_command_line(Kit& k) {
     CommandLine cl;
     for (size_t i = 1; i < k.args.size(); ++i) {
         const std::string& arg = k.args[i];
-        if (upper(arg) == "/DEBUG") continue;
+        if (plat::upper_case(arg) == "/DEBUG") continue;
         if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) continue;
-        char letter = upper(arg.substr(1, 1))[0];
+        char letter = plat::upper_case(arg.substr(1, 1))[0];
         std::string value = arg.substr(2);
         switch (letter) {
             case 'D': cl.drop_path = value; break;

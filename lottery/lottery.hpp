@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/player_file.hpp"
 #include "host/player_record.hpp"
 #include "lottery/tickets.hpp"
 #include "platform/clock.hpp"
@@ -24,6 +25,18 @@ inline constexpr char kUsersFile[] = "USERS.DAT";
 inline constexpr char kPlayerFile[] = "PLAYER.DAT";
 
 inline constexpr int32_t kTicketPrice = 100;
+
+// The player file: the read opens it alone, the write denies other writers;
+// each open is tried every 50 ms for up to 5 seconds. A read that never
+// opens is skipped (the record stays as it was); a write that never opens
+// is a run-time error, since the caller has already paid.
+inline constexpr int kPlayerRetryForMs = 5000;
+inline constexpr int kPlayerRetryMs = 50;
+inline const host::PlayerFileAccess kPlayerAccess{.read_share = plat::Share::exclusive,
+                                                  .write_share = plat::Share::deny_write,
+                                                  .retry_ms = kPlayerRetryMs,
+                                                  .retry_for_ms = kPlayerRetryForMs,
+                                                  .read_not_opened = host::WhenNotOpened::skip};
 
 // The caller's visit: where the files are, who the caller is, and what the
 // booth has chosen for this visit.

@@ -18,7 +18,7 @@ constexpr std::array<const char*, 5> kClerks{"Pell", "Wistan", "Marga", "Deyn", 
 // The caller's record; when the player file stays locked for the whole
 // retry time the record stays all zero, and the caller cannot pay.
 void ReadCaller(Lottery& lot) {
-    host::lottery_read_player(lot.host_dir + kPlayerFile, lot.record, lot.player);
+    host::read_player(lot.host_dir + kPlayerFile, lot.record, lot.player, kPlayerAccess);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ char read_choice(std::string_view keys) {
 // paid stays paid whatever happens next.
 void Pay(Lottery& lot) {
     lot.player.set_gold(lot.player.gold() - lot.price);
-    host::lottery_write_player(lot.host_dir + kPlayerFile, lot.record, lot.player);
+    host::write_player(lot.host_dir + kPlayerFile, lot.record, lot.player, kPlayerAccess);
 }
 
 }  // namespace

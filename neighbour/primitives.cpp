@@ -1,4 +1,5 @@
 #include "neighbour/primitives.hpp"
+#include "platform/text.hpp"
 
 #include <cctype>
 
@@ -53,7 +54,7 @@ std::string FormatThousands(int64_t value) {
     return text;
 }
 
-char ReadUpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(kit::door_read_key()))); }
+char ReadUpperKey() { return plat::ascii_upper(kit::door_read_key()); }
 
 char Menu(std::string_view prompt, std::string_view letters) {
     WriteCodes(prompt);

@@ -11,6 +11,7 @@
 
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
+#include "platform/text.hpp"
 
 namespace plat {
 
@@ -520,9 +521,7 @@ namespace {
 
 bool glob_match(std::string_view p, std::string_view s) {
     size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
-    auto eq = [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    };
+    auto eq = [](char a, char b) { return same_ignoring_case(a, b); };
     while (si < s.size()) {
         if (pi < p.size() && (p[pi] == '?' || eq(p[pi], s[si]))) {
             ++pi;

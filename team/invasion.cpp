@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "common/text_helpers.hpp"
 #include "host/mail.hpp"
 #include "host/news.hpp"
@@ -19,10 +18,12 @@
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/lock_file.hpp"
 #include "platform/random.hpp"
 #include "team/duel.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
+#include "team/team_mail.hpp"
 
 namespace kelvane {
 
@@ -175,7 +176,7 @@ private:
         bool gained = false;
         {
             // The victim's loss is written before the caller's gain.
-            common::FileLock lock(s_.player_file(), true);
+            plat::FileLock lock(s_.player_file(), true);
             host::PlayerRecord& v = FreshPlayer(s_, victim);
             gain = v.experience() / 2;
             gems = std::clamp<int32_t>(v.gems(), 0, std::max(0, kMostGems - me().gems()));
@@ -195,7 +196,7 @@ private:
         common::write_line_codes("  `2You steal `$" + std::to_string(gems) + " `2gems!");
         house_.asleep[static_cast<size_t>(victim)] = 0;
         changes_.murdered.push_back(victim);
-        mail_victim(victim, {"`.  `%YOU HAVE BEEN MURDERED!", host::kMailSeparator, invaded_line(),
+        mail_victim(victim, {"`.  `%YOU HAVE BEEN MURDERED!", kMailSeparator, invaded_line(),
                              "`.  `0" + me().name() + "`2 has murdered you!",
                              "`.  `2You lose `$" + common::format_commas(gain) + " `2experience!", ""});
         plat::try_delete_file("out." + std::to_string(victim));
@@ -218,7 +219,7 @@ private:
             common::write_line_codes("  `2...and then there is only darkness.");
             me().set_online(0);
             me().set_dead(host::kDeadKilled);
-            mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", host::kMailSeparator, invaded_line(),
+            mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", kMailSeparator, invaded_line(),
                                  "`.  `0" + me().name() + "`2 tried to murdered you, but you were faster!", ""});
             write_house();
             plat::halt(kDeathExitCode);
@@ -228,7 +229,7 @@ private:
         common::write_line_codes("  `2The whole house is stirring now - there is no time to lose.");
         common::write_line_codes("  `2You summon your remaining power, and dash out of the house!");
         me().set_hit_points(1);
-        mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", host::kMailSeparator, invaded_line(),
+        mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", kMailSeparator, invaded_line(),
                              "`.  `0" + me().name() + "`2 tried to murdered you, but failed!", ""});
         write_house();
         return true;
@@ -291,7 +292,7 @@ private:
     // it. Nothing is written when the team is gone.
     double write_house() {
         HouseChanges c = std::exchange(changes_, HouseChanges{});
-        common::FileLock lock(s_.team_file(), false);
+        plat::FileLock lock(s_.team_file(), false);
         std::vector<TeamRecord> teams = read_teams(s_);
         auto found = std::find_if(teams.begin(), teams.end(), [&](const TeamRecord& t) { return t.name == house_.name; });
         if (found == teams.end()) return 0;
@@ -314,7 +315,7 @@ private:
     // Appended in one write without the mail lock; a missing file starts
     // with an empty line.
     void mail_victim(int victim, const std::vector<std::string>& lines) const {
-        host::kelvane_send_mail(host::mail_file_name(s_.host_dir, victim), lines, host::MailFirstLine::empty, false);
+        SendMail(host::mail_file_name(s_.host_dir, victim), lines, MailFirstLine::empty, false);
     }
 
     host::PlayerRecord& me() { return s_.caller(); }

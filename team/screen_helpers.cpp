@@ -4,6 +4,7 @@
 #include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 #include "team/screens.hpp"
 
@@ -82,7 +83,7 @@ std::string printable(std::string_view text) {
 }
 
 bool same_password(std::string_view a, std::string_view b) {
-    return common::upper_case(a) == common::upper_case(b);
+    return plat::same_ignoring_case(a, b);
 }
 
 std::optional<int> listed_number(std::string_view answer, size_t count) {

@@ -7,6 +7,7 @@
 #include "kit/door_output.hpp"
 #include "platform/halt.hpp"
 #include "platform/random.hpp"
+#include "platform/text.hpp"
 #include "tribute/lotto_files.hpp"
 #include "tribute/lotto_rules.hpp"
 #include "tribute/runelot.hpp"
@@ -38,7 +39,7 @@ void ShowHill() {
 // "Y" unless the caller answers "N".
 bool AcceptsOffer() {
     WriteCodes("`2  Try it out? [`5Y`2]:`% ");
-    char key = static_cast<char>(std::toupper(static_cast<unsigned char>(kit::door_read_key())));
+    char key = plat::ascii_upper(kit::door_read_key());
     bool yes = key != 'N';
     kit::door_write_line(yes ? "Y" : "N");
     kit::door_write_line("");
@@ -129,7 +130,7 @@ void PlayGame(LottoRun& run) {
 void SaveGame(LottoRun& run) {
     if (!run.game_decided) return;
     run.game_decided = false;
-    host::runelot_write_player(run.host_dir + host::kPlayerFile, run.record, run.player);
+    host::write_player(run.host_dir + host::kPlayerFile, run.record, run.player);
     SaveFlag(run);
 }
 

@@ -67,7 +67,7 @@ void RunLotto(LottoRun& run) {
         kit::door_write_line("  There appears to be an invisible shield, keeping you from");
         kit::door_write_line("  advancing on the hill!  (Try again tomorrow!)");
     } else {
-        run.player = host::runelot_read_player(run.host_dir + host::kPlayerFile, run.record);
+        run.player = host::read_player(run.host_dir + host::kPlayerFile, run.record);
         PlayGame(run);
         SaveGame(run);
     }

@@ -8,23 +8,12 @@
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
+#include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 using namespace plat;
+using plat::testing::run_error_code;
 using plat::testing::TempDir;
-
-namespace {
-
-int run_error_code(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.code;
-    }
-    return 0;
-}
-
-}  // namespace
 
 TEST(Paths, FindsExistingNamesIgnoringCaseAlongTheWholePath) {
     TempDir dir;

@@ -2,10 +2,11 @@
 
 #include <cctype>
 
-#include "kit/door_output.hpp"
 #include "host/player_file.hpp"
 #include "host/registry.hpp"
+#include "kit/door_output.hpp"
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 
 namespace sandbox {
 
@@ -88,16 +89,7 @@ std::string render_codes(std::string_view text) {
     return out;
 }
 
-std::string strip_codes(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '`')
-            ++i;
-        else
-            out += text[i];
-    }
-    return out;
-}
+std::string strip_codes(std::string_view text) { return plat::strip_codes(text, std::string::npos); }
 
 Lobby::Lobby(std::string game_dir, int node, Sink out)
     : game_dir_(std::move(game_dir)), node_(node), out_(std::move(out)) {}
@@ -165,7 +157,7 @@ void Lobby::returned(std::string_view result, std::string_view program_output) {
 
 Lobby::Event Lobby::submit() {
     std::string answer = trim(line_);
-    for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    answer = plat::upper_case(answer);
     write("\r\n");
     if (answer == "Q") return Event::quit;
     if (answer.empty()) {

@@ -13,6 +13,7 @@
 
 #include "common/extended_float.hpp"
 #include "platform/files.hpp"
+#include "team/registry_entry.hpp"
 #include "tools/sandbox/setup.hpp"
 
 namespace sandbox {
@@ -70,11 +71,11 @@ std::string encode(const SampleTeam& team) {
 
 void setup_kelvane(const ProgramSetup& setup) {
     plat::rewrite_lines(setup.in_program_dir("kelvane.cfg"), {setup.game_dir, ""});
-    add_registry_entry(setup, host::kelvane_entry(setup.program));
+    add_registry_entry(setup, kelvane::RegistryEntry(setup.program));
 
     plat::TextWriter maint;
     if (maint.try_append(setup.in_game_dir(host::kMaintFile)) == 0) {
-        maint.write_line(host::maint_line(setup.program));
+        maint.write_line(kelvane::MaintLine(setup.program));
         maint.close();
     }
 

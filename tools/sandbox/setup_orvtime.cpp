@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cave/registry_entry.hpp"
 #include "platform/files.hpp"
 #include "tools/sandbox/setup.hpp"
 
@@ -24,7 +25,7 @@ void setup_orvtime(const ProgramSetup& setup) {
     record[0] = static_cast<char>(length);
     record.replace(1, length, setup.game_dir, 0, length);
     plat::rewrite_file(setup.in_program_dir("orvtime.dat"), record);
-    add_registry_entry(setup, host::orvtime_entry(setup.program));
+    add_registry_entry(setup, cave::RegistryEntry(setup.program));
 }
 
 }  // namespace sandbox

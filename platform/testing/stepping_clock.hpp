@@ -7,7 +7,7 @@
 
 #include "platform/clock.hpp"
 
-namespace common::testing {
+namespace plat::testing {
 
 class SteppingClock final : public plat::Clock {
 public:
@@ -31,4 +31,4 @@ private:
     plat::FakeClock fake_{{2026, 12, 11}, 0};
 };
 
-}  // namespace common::testing
+}  // namespace plat::testing
