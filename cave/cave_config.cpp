@@ -6,8 +6,9 @@
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/lock_file.hpp"
+#include "platform/record_codec.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -39,9 +40,7 @@ void WriteConfigFile(std::string_view path, const CaveConfig& config) {
 
 std::array<uint8_t, kCaveConfigSize> encode_config(const CaveConfig& config) {
     std::array<uint8_t, kCaveConfigSize> bytes{};
-    size_t length = std::min(config.host_path.size(), kHostPathArea - 1);
-    bytes[0] = static_cast<uint8_t>(length);
-    std::copy_n(config.host_path.begin(), length, bytes.begin() + 1);
+    plat::codec::put_short_string(bytes, 0, kHostPathArea - 1, config.host_path);
     std::copy(config.played.begin(), config.played.end(), bytes.begin() + kPlayedOffset);
     return bytes;
 }
@@ -50,8 +49,7 @@ CaveConfig decode_config(std::span<const uint8_t> bytes) {
     std::array<uint8_t, kCaveConfigSize> record{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
     CaveConfig config;
-    size_t length = record[0];
-    config.host_path.assign(reinterpret_cast<const char*>(record.data() + 1), length);
+    config.host_path = plat::codec::get_short_string(record, 0, kHostPathArea - 1);
     std::copy_n(record.begin() + kPlayedOffset, kPlayedCount, config.played.begin());
     return config;
 }
@@ -77,4 +75,4 @@ void SaveCallerFlag(std::string_view path, std::string_view host_path, int32_t r
     WriteConfigFile(path, now);
 }
 
-}  // namespace cave
+}  // namespace orvtime

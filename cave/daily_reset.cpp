@@ -4,7 +4,7 @@
 #include "platform/lock_file.hpp"
 #include "platform/paths.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -16,7 +16,7 @@ int stamp_value(const plat::LocalDate& date) { return date.year + date.month + d
 
 std::string day_stamp(const plat::LocalDate& date) { return std::to_string(stamp_value(date)); }
 
-bool DailyReset(const CaveState& state) {
+bool DailyReset(const OrvtimeState& state) {
     std::string config = config_path(state.program_dir);
     plat::FileLock lock(config, false);
     plat::LocalDate today = plat::local_date();
@@ -35,4 +35,4 @@ bool DailyReset(const CaveState& state) {
     return true;
 }
 
-}  // namespace cave
+}  // namespace orvtime

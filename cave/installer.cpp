@@ -13,7 +13,7 @@
 #include "platform/paths.hpp"
 #include "platform/text.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -86,4 +86,4 @@ void RunInstaller(const std::string& program_dir) {
     }
 }
 
-}  // namespace cave
+}  // namespace orvtime

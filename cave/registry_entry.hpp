@@ -7,7 +7,7 @@
 
 #include "host/registry.hpp"
 
-namespace cave {
+namespace orvtime {
 
 // The two lines of the entry: the program with "-Dinfo.*", so the kit finds
 // the caller's session in the node's info file in the host's directory.
@@ -24,4 +24,4 @@ void InstallEntry(std::string_view host_dir, const host::ModuleProgram& program)
 // code 0).
 void UninstallEntry(std::string_view host_dir, const host::ModuleProgram& program);
 
-}  // namespace cave
+}  // namespace orvtime

@@ -10,7 +10,7 @@
 #include "platform/text.hpp"
 #include "platform/val.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -34,7 +34,7 @@ void ShowDarkerCave() {
     common::more_prompt();
 }
 
-bool EnterCave(const CaveState& state) {
+bool EnterCave(const OrvtimeState& state) {
     kit::door_clear_screen();
     common::write_line_codes("`2You make your way along the rocky path to the mouth of `0Orvald`2's cave.");
     common::write_line_codes("`2They say his little games have made some men rich, and left others");
@@ -85,7 +85,7 @@ int32_t wager_value(std::string_view answer, int32_t gold) {
     return v.value;
 }
 
-void AskWager(CaveState& state) {
+void AskWager(OrvtimeState& state) {
     state.set_played();
     kit::door_clear_screen();
     int32_t gold = state.player.gold();
@@ -98,4 +98,4 @@ void AskWager(CaveState& state) {
     common::write_line_codes("");
 }
 
-}  // namespace cave
+}  // namespace orvtime

@@ -40,7 +40,7 @@ inline const host::PlayerFileAccess kPlayerAccess{.read_share = plat::Share::exc
 
 // The caller's visit: where the files are, who the caller is, and what the
 // booth has chosen for this visit.
-struct Lottery {
+struct LotteryState {
     std::string program_dir;  // the program's directory, with a final separator
     std::string host_dir;     // the host's directory: PLAYER.DAT and the mail files
     int32_t record = 0;       // the caller's record number in the player file
@@ -93,12 +93,12 @@ void SayLine(std::string_view text = {});
 void TitleScreen();
 
 // The counter: the clerk offers a ticket for the price.
-[[noreturn]] void TicketBooth(Lottery& lot);
+[[noreturn]] void TicketBooth(LotteryState& lot);
 // The game menu, reached after paying.
-[[noreturn]] void TicketMenu(Lottery& lot);
+[[noreturn]] void TicketMenu(LotteryState& lot);
 // The number entry of one game: the ticket is stored when its last number
 // is accepted, then the thank-you screen and the farewell.
-[[noreturn]] void EnterNumbers(Lottery& lot, const Game& game);
+[[noreturn]] void EnterNumbers(LotteryState& lot, const Game& game);
 // The last screen of every visit (and of the draw), then the program ends.
 [[noreturn]] void Farewell();
 

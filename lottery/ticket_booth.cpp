@@ -22,14 +22,14 @@ char read_choice(std::string_view keys) {
 
 // Takes the price and writes the caller's record back at once, so what was
 // paid stays paid whatever happens next.
-void Pay(Lottery& lot) {
+void Pay(LotteryState& lot) {
     lot.player.set_gold(lot.player.gold() - lot.price);
     host::write_player(lot.host_dir + kPlayerFile, lot.record, lot.player, kPlayerAccess);
 }
 
 }  // namespace
 
-void TicketBooth(Lottery& lot) {
+void TicketBooth(LotteryState& lot) {
     SayLine("`c");
     SayLine();
     SayLine();
@@ -55,7 +55,7 @@ void TicketBooth(Lottery& lot) {
     TicketMenu(lot);
 }
 
-void TicketMenu(Lottery& lot) {
+void TicketMenu(LotteryState& lot) {
     for (;;) {
         SayLine("`c");
         SayLine("`0Which ticket do you want?");

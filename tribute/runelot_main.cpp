@@ -52,7 +52,7 @@ void ReportRunError() {
 
 }  // namespace
 
-void RunLotto(LottoRun& run) {
+void RunLotto(RunelotState& run) {
     if (!LoadConfig(run)) HaltWithMessage("Cant open runelot.dat! Did you install the igm?");
     if (!ReadToday(run)) HaltWithMessage("Cant open time.dat. Did you run the igm from drakmoor?");
     // The play file is tested before a daily reset writes to it, so a
@@ -88,7 +88,7 @@ int runelot_main(int argc, char** argv) {
     }
     kit::door_start();
 
-    auto run = std::make_shared<LottoRun>();
+    auto run = std::make_shared<RunelotState>();
     run->program_dir = program_dir;
     // A caller who drops once the machine has drawn its code still has the
     // game saved; before that nothing is written.

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "cave/registry_entry.hpp"
-#include "cave_fixture.hpp"
+#include "cave/tests/orvtime_fixture.hpp"
 #include "kit/testing/operator_run.hpp"
 #include "platform/testing/support.hpp"
 
-using namespace cave;
-using cave::testing::CaveGame;
+using namespace orvtime;
+using orvtime::testing::CaveGame;
 using plat::testing::crlf;
 using Registry = kit::testing::OperatorRun;
 

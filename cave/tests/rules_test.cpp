@@ -8,7 +8,7 @@
 #include "cave/visit.hpp"
 #include "platform/testing/temp_dir.hpp"
 
-using namespace cave;
+using namespace orvtime;
 
 TEST(CaveDayStamp, IsTheSumOfYearMonthAndDay) {
     struct {

@@ -7,7 +7,7 @@
 #include "host/news.hpp"
 #include "platform/random.hpp"
 #include "team/duel.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

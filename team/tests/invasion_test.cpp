@@ -8,7 +8,7 @@
 #include "host/news.hpp"
 #include "kit/testing/timetable_clock.hpp"
 #include "platform/random.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

@@ -5,7 +5,7 @@
 
 #include "host/mail.hpp"
 #include "kit/door_output.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

@@ -4,7 +4,7 @@
 
 #include "host/mail.hpp"
 #include "team/screens.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

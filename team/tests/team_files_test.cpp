@@ -6,7 +6,7 @@
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/lock_file.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

@@ -10,7 +10,7 @@
 #include "platform/halt.hpp"
 #include "platform/testing/support.hpp"
 #include "tribute/registry_entry.hpp"
-#include "tribute/tests/lotto_game.hpp"
+#include "tribute/tests/runelot_fixture.hpp"
 
 using kit::testing::ScriptedCaller;
 using runelot::testing::LottoGame;

@@ -8,12 +8,12 @@
 #include "host/player_file.hpp"
 #include "host/player_record.hpp"
 
-namespace cave {
+namespace orvtime {
 
 // Every read and write of the player file holds its lock file.
 inline const host::PlayerFileAccess kPlayerAccess{.lock_file = true};
 
-struct CaveState {
+struct OrvtimeState {
     std::string program_dir;     // ends in a separator
     std::string node;            // the first command-line parameter
     int32_t record = 0;          // the caller's record number in player.dat
@@ -30,4 +30,4 @@ struct CaveState {
     void set_played() { config.played[static_cast<size_t>(record)] = 1; }
 };
 
-}  // namespace cave
+}  // namespace orvtime

@@ -21,7 +21,7 @@
 #include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 
-namespace cave::testing {
+namespace orvtime::testing {
 
 using plat::testing::crlf;
 
@@ -93,4 +93,4 @@ public:
     kit::testing::ScriptedCaller caller;
 };
 
-}  // namespace cave::testing
+}  // namespace orvtime::testing
