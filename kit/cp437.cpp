@@ -74,6 +74,36 @@ std::string cp437_to_utf8(std::string_view text) {
     return out;
 }
 
+size_t utf8_sequence_length(uint8_t lead) {
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+std::string Utf8KeyDecoder::feed(std::string_view bytes) {
+    pending_.append(bytes);
+    std::string out;
+    size_t i = 0;
+    while (i < pending_.size()) {
+        auto lead = static_cast<uint8_t>(pending_[i]);
+        if (lead < 0x80) {
+            out += pending_[i++];
+            continue;
+        }
+        size_t len = utf8_sequence_length(lead);
+        if (len == 1) {
+            ++i;
+            continue;
+        }
+        if (i + len > pending_.size()) break;  // wait for the rest
+        out += utf8_to_cp437(std::string_view(pending_).substr(i, len));
+        i += len;
+    }
+    pending_.erase(0, i);
+    return out;
+}
+
 std::string utf8_to_cp437(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {

@@ -39,21 +39,6 @@ void TypeOut(std::string_view text, int n) {
     }
 }
 
-std::string FormatThousands(int64_t value) {
-    std::string digits = std::to_string(value);
-    std::string text;
-    size_t first = 0;
-    if (digits[0] == '-') {
-        text += '-';
-        first = 1;
-    }
-    for (size_t i = first; i < digits.size(); ++i) {
-        if (i > first && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
 char ReadUpperKey() { return plat::ascii_upper(kit::door_read_key()); }
 
 char Menu(std::string_view prompt, std::string_view letters) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/text_helpers.hpp"
 #include "host/player_file.hpp"
 #include "host/registry.hpp"
 #include "kit/door_output.hpp"
@@ -15,30 +16,11 @@ namespace {
 constexpr size_t kLineMax = 20;
 constexpr const char* kReset = "\x1b[0m";
 
-// PC colour numbers to ANSI colour digits.
-constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-std::string colour(int c) {
-    std::string s = "\x1b[";
-    s += c >= 8 ? "1;3" : "0;3";
-    s += kAnsiDigit[c & 7];
-    s += 'm';
-    return s;
-}
+std::string colour(int c) { return kit::foreground_only(c); }
 
 std::string pad(std::string text, size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
-}
-
-std::string thousands(int64_t v) {
-    std::string digits = std::to_string(v < 0 ? -v : v);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
 }
 
 std::string trim(std::string_view s) {
@@ -115,7 +97,7 @@ void Lobby::show_players(std::string_view note) {
         listed_records_.push_back(static_cast<int32_t>(r));
         std::string n = std::to_string(listed_records_.size());
         s += colour(14) + "  " + pad(n, 3) + colour(10) + pad(p.name(), 22) + colour(2) + "level " +
-             pad(std::to_string(p.level()), 4) + "gold " + pad(thousands(p.gold()), 14) +
+             pad(std::to_string(p.level()), 4) + "gold " + pad(common::format_commas(p.gold()), 14) +
              (p.sex() == host::kSexFemale ? "female" : "male  ");
         if (p.dead() != 0) s += colour(12) + "  dead";
         s += "\r\n";
