@@ -61,7 +61,7 @@ void read_drop_file(Kit& k, const std::string& path) {
         case DropFormat::none: start_failure("  Drop File Not Found");
     }
     // These formats name the serial line by its COM port number.
-    k.comm_port_number = s.comm_type == 1 && (format == DropFormat::door_sys || format == DropFormat::dorinfo ||
+    k.comm_port_number = s.comm_type == kCommSerial && (format == DropFormat::door_sys || format == DropFormat::dorinfo ||
                                               format == DropFormat::host_info);
 }
 
@@ -74,11 +74,11 @@ void choose_session_source(Kit& k, const CommandLine& cl) {
         if (k.hooks.on_local_login) k.hooks.on_local_login();
     } else if (cl.winserver) {
         s.comm_handle = 1;
-        s.comm_type = 3;
+        s.comm_type = kCommNative;
     } else if (cl.handle >= 0 && cl.node >= 1) {
         s.comm_handle = cl.handle;
         s.node = cl.node;
-        s.comm_type = cl.telnet ? 2 : 1;
+        s.comm_type = cl.telnet ? kCommTelnet : kCommSerial;
         // No drop file tells the caller's time: an hour, as a local session.
         s.time_allowed = 3600;
     } else if (!cl.drop_path.empty()) {
@@ -102,15 +102,15 @@ bool open_channel(Kit& k) {
         bind_workers(*k.channel);
         return k.channel->open_handle(0) && k.channel->carrier();
     }
-    if (s.comm_handle == 0 || s.comm_type == 0) return true;  // a local session
-    if (s.comm_type > 3 || !k.env.channel_factory) return false;
+    if (s.comm_handle == 0 || s.comm_type == kCommLocal) return true;  // a local session
+    if (s.comm_type > kCommNative || !k.env.channel_factory) return false;
     k.channel = k.env.channel_factory(s.comm_type);
     if (!k.channel) return false;
     bind_workers(*k.channel);
-    const bool opened = s.comm_type == 1 && k.comm_port_number ? k.channel->open_port(s.comm_handle)
+    const bool opened = s.comm_type == kCommSerial && k.comm_port_number ? k.channel->open_port(s.comm_handle)
                                                                : k.channel->open_handle(s.comm_handle);
     if (!opened || !k.channel->carrier()) return false;
-    if (s.comm_type == 3 && !(k.env.native_login && k.env.native_login(s))) return false;
+    if (s.comm_type == kCommNative && !(k.env.native_login && k.env.native_login(s))) return false;
     return true;
 }
 

@@ -59,7 +59,7 @@ DropFormat drop_format_of(std::string_view path) {
 void read_door32_sys(std::string_view path, DoorSession& s) {
     auto l = lines_of(path, 11);
     if (l.empty()) return;
-    s.comm_type = static_cast<uint8_t>(number(l[0], 0));
+    s.comm_type = static_cast<CommType>(number(l[0], 0));
     s.comm_handle = number(l[1], -1);
     s.user_record = zero_based(number(l[4], 1));
     s.real_name = l[5];
@@ -77,7 +77,7 @@ void read_door_sys(std::string_view path, DoorSession& s) {
     const std::string& port = l[0];
     int32_t handle = port.size() > 4 ? number(port.substr(3, port.size() - 4), 0) : 0;
     s.comm_handle = handle;
-    if (handle > 0) s.comm_type = 1;
+    if (handle > 0) s.comm_type = kCommSerial;
     s.node = number(l[3], 0);
     s.real_name = l[9];
     s.security_level = number(l[14], 0);
@@ -92,7 +92,7 @@ void read_dorinfo(std::string_view path, DoorSession& s) {
     if (l.empty()) return;
     int32_t handle = port_number(l[3]);
     s.comm_handle = handle;
-    if (handle > 0) s.comm_type = 1;
+    if (handle > 0) s.comm_type = kCommSerial;
     s.alias = l[6];
     s.real_name = l[7].empty() ? l[6] : l[6] + " " + l[7];
     s.ansi = number(l[9], 1) == 1;
@@ -112,14 +112,14 @@ void read_host_info(std::string_view path, DoorSession& s, bool knows_local) {
     if (!l[7].empty()) s.real_name += " " + l[7];
     int32_t handle = number(l[8], 0);
     s.comm_handle = handle;
-    if (handle > 0) s.comm_type = 1;
+    if (handle > 0) s.comm_type = kCommSerial;
     std::string kind = plat::upper_case(l[11]);
     if (kind == "TELNET")
-        s.comm_type = 2;
+        s.comm_type = kCommTelnet;
     else if (kind == "WC5")
-        s.comm_type = 3;
+        s.comm_type = kCommNative;
     else if (kind == "LOCAL" && knows_local)
-        s.comm_type = 0;
+        s.comm_type = kCommLocal;
     s.clean_mode = plat::upper_case(l[13]) == "CLEAN MODE ON";
 }
 

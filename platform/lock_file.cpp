@@ -1,8 +1,5 @@
 #include "platform/lock_file.hpp"
 
-#include <map>
-#include <set>
-
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
@@ -20,13 +17,7 @@ constexpr int kStaleAfterWaits = 9;
 // a file this process can neither open nor delete) ends the program.
 constexpr uint64_t kGiveUpMs = 10000;
 
-// The lock files this process holds, each kept open for writing while
-// denying writes to others. That open is what tells a live owner from a
-// dead one: it vanishes with the process that held it.
-std::map<std::string, FileHandle>& held() {
-    static std::map<std::string, FileHandle> locks;
-    return locks;
-}
+std::map<std::string, FileHandle>& held() { return lock_registry().held; }
 
 [[noreturn]] void missing_file(std::string_view path) {
     std::string name(path);
@@ -39,13 +30,7 @@ std::map<std::string, FileHandle>& held() {
     halt(0);
 }
 
-// Locks this process gave up on, by absolute path: asked for again (by an
-// exit routine), they fail at once instead of waiting the whole time once
-// more.
-std::set<std::string>& given_up() {
-    static std::set<std::string> locks;
-    return locks;
-}
+std::set<std::string>& given_up() { return lock_registry().given_up; }
 
 std::string absolute(const std::string& lock) {
     return !lock.empty() && lock[0] == '/' ? lock : current_dir() + lock;
@@ -85,13 +70,13 @@ bool take_hold(const std::string& lock) {
 void break_if_stale(const std::string& lock) {
     auto own = held().find(lock);
     if (own != held().end()) {
-        try_delete_file(lock);
+        delete_file_if_possible(lock);
         held().erase(own);
         return;
     }
     FileHandle probe;
     if (probe.try_open(lock, Access::read, Share::exclusive) != 0) return;
-    try_delete_file(lock);
+    delete_file_if_possible(lock);
 }
 
 }  // namespace
@@ -127,7 +112,7 @@ void unlock_file(std::string_view path) {
     auto own = held().find(lock);
     // Deleted before the hold is let go: while held, the name can only be
     // this process's file.
-    if (file_exists(lock)) try_delete_file(lock);
+    if (file_exists(lock)) delete_file_if_possible(lock);
     if (own != held().end()) held().erase(own);
 }
 

@@ -18,10 +18,29 @@
 // locked; asking for that lock again in the same process fails at once.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
+#include "platform/files.hpp"
+
 namespace plat {
+
+// What the process knows of its lock files (process_seam.hpp swaps it).
+struct LockRegistry {
+    // The locks held, by lock file name, each kept open for writing while
+    // denying writes to others. That open is what tells a live owner from
+    // a dead one: it vanishes with the process that held it.
+    std::map<std::string, FileHandle> held;
+    // Locks given up on, by absolute path: asked for again (by an exit
+    // routine), they fail at once instead of waiting the whole time once
+    // more.
+    std::set<std::string> given_up;
+};
+
+// The registry in use.
+LockRegistry& lock_registry();
 
 // path with its last character replaced by "X". An existing guarded file
 // lends its on-disk spelling (PLAYER.DAT on disk gives PLAYER.DAX for any

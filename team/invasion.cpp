@@ -199,7 +199,7 @@ private:
         mail_victim(victim, {"`.  `%YOU HAVE BEEN MURDERED!", kMailSeparator, invaded_line(),
                              "`.  `0" + me().name() + "`2 has murdered you!",
                              "`.  `2You lose `$" + common::format_commas(gain) + " `2experience!", ""});
-        plat::try_delete_file("out." + std::to_string(victim));
+        plat::delete_file_if_possible("out." + std::to_string(victim));
         write_house();
         common::more_prompt();
     }

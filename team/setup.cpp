@@ -41,7 +41,7 @@ void uninstall(KelvaneState& s, const host::ModuleProgram& program) {
     }
     common::local_write_line_codes(s.host_dir + host::kRegistryFile);
     if (!UninstallEntry(s.host_dir, program)) return;
-    plat::try_delete_file(s.config_path());
+    plat::delete_file_if_possible(s.config_path());
     common::show_uninstalled();
 }
 

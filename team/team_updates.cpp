@@ -145,7 +145,7 @@ void delete_own_notices(const KelvaneState& s) {
         if (dot == std::string::npos || !plat::same_name(file.substr(dot + 1), s.node)) continue;
         TeamUpdate u;
         if (read_notice(file, u) && unseen_kick(u)) continue;
-        plat::try_delete_file(file);
+        plat::delete_file_if_possible(file);
     }
 }
 
