@@ -49,9 +49,9 @@ const Training kStrength{
     kMostStrength,
     &TeamRecord::guard_strength,
     {"  `2Your dragon will be set to pumping iron, running cross-country and",
-     "  lifting the heaviest objects you can find for him.",
-     "  He can stand up to `%nine `2hours of this in one session.",
-     "  Each hour of training will cost `$25,000 `2gold, and will increase the dragon's strength",
+     "  lifting the heaviest objects you can find for him.  He can stand up to",
+     "  `%nine `2hours of this in one session.  Each hour of training will cost",
+     "  `$25,000 `2gold, and will increase the dragon's strength",
      "  by 1."}};
 
 // Takes price from the caller's gold and writes his record, then lays
