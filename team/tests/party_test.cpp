@@ -191,8 +191,10 @@ TEST(KelvaneTeamHouse, NoStaysAwakeAnyOtherKeySleepsUntilTheNextVisit) {
         EXPECT_EQ(game.teams()[0].asleep[0], 1);
         EXPECT_EQ(game.player(0).online(), 0);
 
+        // Entering again clears `asleep` in the file at once.
         kit::testing::ScriptedCaller next(no_session());
-        EXPECT_EQ(visit(next, game, 1, "Q"), 0);
+        next.later("Q", [&] { EXPECT_EQ(game.teams()[0].asleep[0], 0); });
+        EXPECT_EQ(visit(next, game, 1, ""), 0);
         EXPECT_EQ(game.teams()[0].asleep[0], 0);
         EXPECT_TRUE(game.dir.exists("out.0"));
     }
