@@ -179,10 +179,10 @@ bool QueuedChannel::workers_stuck() const {
 void QueuedChannel::run_writer() {
     plat::block_sigpipe_in_this_thread();
     std::vector<uint8_t> plain(kMaxHeld);
-    std::vector<uint8_t> out;
-    out.reserve(2 * static_cast<size_t>(kMaxHeld));
+    std::vector<uint8_t> out(2 * static_cast<size_t>(kMaxHeld));
     for (;;) {
         int n = 0;
+        size_t m = 0;
         {
             std::unique_lock<std::mutex> lk(tx_mutex_);
             writer_sending_ = false;
@@ -190,18 +190,18 @@ void QueuedChannel::run_writer() {
             tx_space_cv_.notify_all();
             tx_data_cv_.wait(lk, [this] { return stop_.load() || tx_.used() > 0 || !held_.empty(); });
             if (stop_.load()) return;
-            out.swap(held_);
+            m = held_.size();
+            if (out.size() < m + 2 * static_cast<size_t>(kMaxHeld)) out.resize(m + 2 * static_cast<size_t>(kMaxHeld));
+            std::copy(held_.begin(), held_.end(), out.begin());
+            held_.clear();
             n = tx_.take(plain.data(), kMaxHeld);
             in_flight_ = n + held_raw_;
             held_raw_ = 0;
             writer_sending_ = true;
         }
         tx_space_cv_.notify_all();
-        const size_t before = out.size();
-        out.resize(before + 2 * static_cast<size_t>(n));
-        out.resize(before + static_cast<size_t>(encode(plain.data(), n, out.data() + before)));
-        if (connected()) write_out(out.data(), out.size());  // with the caller gone it is dropped
-        out.clear();
+        m += static_cast<size_t>(encode(plain.data(), n, out.data() + m));
+        if (connected()) write_out(out.data(), m);  // with the caller gone it is dropped
     }
 }
 
