@@ -5,7 +5,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "kit/telnet_bytes.hpp"
+#include "kit/telnet_parser.hpp"
 
 namespace kit {
 
@@ -227,16 +227,9 @@ void QueuedChannel::write_out(const uint8_t* bytes, size_t n) {
 // ---- sending on the program's thread --------------------------------------------
 
 int QueuedChannel::encode(const uint8_t* in, int n, uint8_t* out) const {
-    if (!doubles_iac_) {
-        if (n > 0) std::memcpy(out, in, static_cast<size_t>(n));
-        return n;
-    }
-    int m = 0;
-    for (int i = 0; i < n; ++i) {
-        out[m++] = in[i];
-        if (in[i] == telnet::iac) out[m++] = telnet::iac;
-    }
-    return m;
+    if (doubles_iac_) return telnet::Parser::escape(in, n, out);
+    if (n > 0) std::memcpy(out, in, static_cast<size_t>(n));
+    return n;
 }
 
 bool QueuedChannel::can_write_now_locked() const {
