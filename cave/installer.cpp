@@ -30,7 +30,7 @@ std::string install(const std::string& program_dir) {
     std::string config = config_path(program_dir);
     std::string host_dir;
     if (plat::file_exists(config)) host_dir = LoadConfig(config, true).host_path;
-    if (host_dir.empty()) host_dir = common::ask_host_dir(kDefaultHostDir);
+    if (host_dir.empty()) host_dir = common::ask_host_dir(kDefaultHostDir, host::kRegistryFile);
 
     InstallEntry(host_dir, orvtime_program());
     CaveConfig fresh;

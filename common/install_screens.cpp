@@ -1,9 +1,9 @@
 #include "common/install_screens.hpp"
 
 #include "common/colour_writers.hpp"
-#include "host/registry.hpp"
 #include "kit/door_input.hpp"
 #include "platform/files.hpp"
+#include "platform/paths.hpp"
 
 namespace common {
 
@@ -13,7 +13,7 @@ constexpr int kPathInputMax = 255;
 
 }  // namespace
 
-std::string ask_host_dir(std::string_view default_dir) {
+std::string ask_host_dir(std::string_view default_dir, std::string_view list_file) {
     for (;;) {
         local_write_line_codes("");
         local_write_codes("  `2Please enter your DRAKMOOR path `0(`$C:\\DRAKMOOR\\`0)`!:`% ");
@@ -21,8 +21,8 @@ std::string ask_host_dir(std::string_view default_dir) {
         if (path.empty()) path = default_dir;
         local_write_line_codes("");
         local_write_codes("`2Path is...");
-        path = host::with_final_separator(path);
-        if (plat::file_exists(host::registry_path(path))) {
+        path = plat::with_final_separator(path);
+        if (plat::file_exists(path + std::string(list_file))) {
             local_write_line_codes("`0VERIFIED!");
             return path;
         }

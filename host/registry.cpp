@@ -15,12 +15,6 @@ ModuleProgram running_program(std::string_view argv0, std::string_view fallback_
     return {dir.empty() ? plat::program_dir() : plat::absolute_dir(dir), file};
 }
 
-std::string with_final_separator(std::string_view dir) {
-    std::string out(dir);
-    if (out.empty() || (out.back() != '\\' && out.back() != '/')) out += '/';
-    return out;
-}
-
 std::string registry_path(std::string_view host_dir) { return std::string(host_dir) + kRegistryFile; }
 
 LineMatcher holds(std::string_view text) {

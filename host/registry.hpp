@@ -30,10 +30,6 @@ struct ModuleProgram {
 // and the file name it was started as; fallback_file when args[0] names none.
 ModuleProgram running_program(std::string_view argv0, std::string_view fallback_file);
 
-// A directory with a final separator: "/" is added unless it already ends
-// in "\" or "/".
-std::string with_final_separator(std::string_view dir);
-
 // host_dir + "3rdparty.dat".
 std::string registry_path(std::string_view host_dir);
 

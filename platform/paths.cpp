@@ -44,12 +44,7 @@ std::string to_posix(std::string_view path) {
     return out;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
+bool same_name(std::string_view a, std::string_view b) { return same_ignoring_case(a, b); }
 
 std::string resolve_path(std::string_view path) {
     std::string p = to_posix(path);
@@ -97,6 +92,12 @@ std::string current_dir() {
     std::string dir(buf.data());
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
+}
+
+std::string with_final_separator(std::string_view dir) {
+    std::string out(dir);
+    if (out.empty() || (out.back() != '\\' && out.back() != '/')) out += '/';
+    return out;
 }
 
 std::string absolute_dir(std::string_view dir) {

@@ -102,7 +102,7 @@ void RunSetup(KelvaneState& s, std::string_view argv0) {
     }
     bool asked = path.empty();
     if (asked) {
-        path = common::ask_host_dir(kDefaultHostDir);
+        path = common::ask_host_dir(kDefaultHostDir, host::kRegistryFile);
         extra.clear();
     }
     s.host_dir = path;

@@ -28,7 +28,7 @@ std::string AskHostDir() {
             kit::local_write_line("Exiting..");
             plat::halt(0);
         }
-        dir = host::with_final_separator(dir);
+        dir = plat::with_final_separator(dir);
         bool verified = plat::file_exists(dir + host::kRegistryFile);
         kit::local_write_line(verified ? "Verified!" : "No good!");
         kit::local_write_line("");

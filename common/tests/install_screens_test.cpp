@@ -12,7 +12,7 @@ TEST_F(Registry, HostDirectoryPromptAsksUntilTheListIsThere) {
     dir.write("3RDPARTY.DAT", "");
     std::string got;
     caller.local_keys("nowhere\r" + dir.path() + "\r");
-    run([&] { got = ask_host_dir("c:\\drakmoor\\"); });
+    run([&] { got = ask_host_dir("c:\\drakmoor\\", "3rdparty.dat"); });
     EXPECT_EQ(got, host());
     EXPECT_TRUE(caller.screen_contains("  Please enter your DRAKMOOR path (C:\\DRAKMOOR\\): nowhere"));
     EXPECT_TRUE(caller.screen_contains("Path is...INVALID"));
@@ -20,9 +20,9 @@ TEST_F(Registry, HostDirectoryPromptAsksUntilTheListIsThere) {
 
     // An empty answer takes the default; a final "\" typed stays.
     caller.local_keys("\r");
-    run([&] { got = ask_host_dir(dir.path()); });
+    run([&] { got = ask_host_dir(dir.path(), "3rdparty.dat"); });
     EXPECT_EQ(got, host());
     caller.local_keys(dir.path() + "\\\r");
-    run([&] { got = ask_host_dir("c:\\drakmoor\\"); });
+    run([&] { got = ask_host_dir("c:\\drakmoor\\", "3rdparty.dat"); });
     EXPECT_EQ(got, dir.path() + "\\");
 }

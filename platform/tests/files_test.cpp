@@ -55,6 +55,13 @@ TEST(Paths, SplitsNamesAtEitherSeparator) {
     EXPECT_EQ(program_dir().back(), '/');
 }
 
+TEST(Paths, WithFinalSeparatorAddsASlashUnlessOneEndsTheDirectory) {
+    struct {
+        std::string typed, stored;
+    } dirs[] = {{"/bbs/dm", "/bbs/dm/"}, {"/bbs/dm/", "/bbs/dm/"}, {"C:\\DM\\", "C:\\DM\\"}, {"dm", "dm/"}};
+    for (const auto& d : dirs) EXPECT_EQ(with_final_separator(d.typed), d.stored);
+}
+
 TEST(TextReader, EndsLinesAtCrLfLfOrLoneCrAndCutsThem) {
     TempDir dir;
     dir.write("t.txt", "one\r\ntwo\nthree\rfour-is-long\r\n\r\nlast");
