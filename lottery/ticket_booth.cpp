@@ -2,6 +2,7 @@
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "lottery/lottery.hpp"
+#include "platform/text.hpp"
 
 namespace lottery {
 
@@ -9,13 +10,11 @@ namespace {
 
 constexpr char kEnter = '\r';
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Waits for one of the keys (compared in upper case) and returns it; other
 // keys are ignored and not shown.
 char read_choice(std::string_view keys) {
     for (;;) {
-        char key = upper(kit::door_read_key());
+        char key = plat::ascii_upper(kit::door_read_key());
         if (keys.find(key) != std::string_view::npos) return key;
     }
 }

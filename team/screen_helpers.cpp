@@ -20,7 +20,7 @@ std::string menu_separator() {
     return line + "-";
 }
 
-char upper_key(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
+char upper_key(char key) { return plat::ascii_upper(key); }
 
 void echo_key_line(char key, std::string_view colour) {
     auto byte = static_cast<unsigned char>(key);

@@ -10,6 +10,7 @@
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
 #include "platform/terminal.hpp"
+#include "platform/text.hpp"
 #include "tribute/lotto_files.hpp"
 #include "tribute/runelot.hpp"
 
@@ -19,10 +20,7 @@ namespace {
 
 bool IsConfig(int argc, char** argv) {
     if (argc < 2) return false;
-    std::string arg = argv[1];
-    for (char& c : arg)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return arg == "CONFIG";
+    return plat::upper_case(argv[1]) == "CONFIG";
 }
 
 // A start-up file is missing: the message, a key (left unread, for the
