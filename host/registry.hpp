@@ -43,7 +43,7 @@ LineMatcher holds_any_case(std::string_view text);
 // The line's command runs the program file: the name stands as a whole path
 // component, after the start or a separator, and ends the program's path
 // (a blank, the end, or ".exe" follows), in any letter case. A directory
-// that merely contains the name, such as /bbs/runelot-world/, does not
+// that merely contains the name (/bbs/lotto-world/ for "lotto") does not
 // count.
 LineMatcher runs_program(std::string_view file);
 
