@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/clock.hpp"
 #include "platform/halt.hpp"
 #include "platform/lock_file.hpp"
 
@@ -14,32 +13,10 @@ using plat::Access;
 using plat::RecordFile;
 using plat::Share;
 
-// Tries the open as the policy says; 0 once open, else the last failure.
-int open_tried(RecordFile& file, std::string_view path, Share share, const PlayerFileAccess& access) {
-    if (access.retry_for_ms > 0) {
-        const uint64_t start = plat::clock().tick_ms();
-        for (;;) {
-            int code = file.try_open(path, Access::read_write, share);
-            if (code == 0) return 0;
-            if (access.retry_only_denied && code != plat::rte::access_denied) return code;
-            if (plat::clock().tick_ms() - start >= static_cast<uint64_t>(access.retry_for_ms)) return code;
-            plat::sleep_ms(access.retry_ms);
-        }
-    }
-    int code = 0;
-    for (int attempt = 1; attempt <= access.attempts; ++attempt) {
-        code = file.try_open(path, Access::read_write, share);
-        if (code == 0) return 0;
-        if (access.retry_only_denied && code != plat::rte::access_denied) break;
-        if (attempt < access.attempts && access.retry_ms > 0) plat::sleep_ms(access.retry_ms);
-    }
-    return code;
-}
-
 // Opens the file for one access; false when the policy skips it.
 bool open_for(RecordFile& file, std::string_view path, Share share, WhenNotOpened when_not_opened,
               const PlayerFileAccess& access) {
-    int code = open_tried(file, path, share, access);
+    int code = plat::try_open_retried(file, path, Access::read_write, share, access.retry);
     if (code == 0) return true;
     if (access.report_not_opened) access.report_not_opened(code);
     switch (when_not_opened) {

@@ -35,15 +35,8 @@ struct PlayerFileAccess {
     // The sharing mode of each open; deny_none everywhere is no guard.
     plat::Share read_share = plat::Share::deny_none;
     plat::Share write_share = plat::Share::deny_none;
-    // Opens tried at most, with retry_ms between two tries.
-    int attempts = 1;
-    int retry_ms = 0;
-    // When nonzero, the tries go on, retry_ms apart, until this much time
-    // has passed since the first one (attempts is then not counted).
-    int retry_for_ms = 0;
-    // Only an open denied by another node's sharing mode is tried again;
-    // any other failure ends the tries at once.
-    bool retry_only_denied = false;
+    // How often each open is tried.
+    plat::OpenRetry retry{};
     WhenNotOpened read_not_opened = WhenNotOpened::run_error;
     WhenNotOpened write_not_opened = WhenNotOpened::run_error;
     // Called with the last failure code before the above applies, to tell

@@ -34,8 +34,7 @@ inline constexpr int kPlayerRetryForMs = 5000;
 inline constexpr int kPlayerRetryMs = 50;
 inline const host::PlayerFileAccess kPlayerAccess{.read_share = plat::Share::exclusive,
                                                   .write_share = plat::Share::deny_write,
-                                                  .retry_ms = kPlayerRetryMs,
-                                                  .retry_for_ms = kPlayerRetryForMs,
+                                                  .retry = {.delay_ms = kPlayerRetryMs, .within_ms = kPlayerRetryForMs},
                                                   .read_not_opened = host::WhenNotOpened::skip};
 
 // The caller's visit: where the files are, who the caller is, and what the

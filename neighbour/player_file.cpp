@@ -17,9 +17,9 @@ namespace {
 
 const host::PlayerFileAccess kPlayerAccess{.read_share = plat::Share::deny_none,
                                            .write_share = plat::Share::deny_write,
-                                           .attempts = kPlayerOpenAttempts,
-                                           .retry_ms = kPlayerRetryMs,
-                                           .retry_only_denied = true,
+                                           .retry = {.attempts = kPlayerOpenAttempts,
+                                                     .delay_ms = kPlayerRetryMs,
+                                                     .only_denied = true},
                                            .report_not_opened = PlayerFileNotOpened};
 
 }  // namespace

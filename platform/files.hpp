@@ -82,6 +82,22 @@ private:
     int64_t position_ = 0;
 };
 
+// How often an open is tried before its failure counts.
+struct OpenRetry {
+    int attempts = 1;      // opens tried at most
+    int delay_ms = 0;      // the wait between two tries (through the clock)
+    // When nonzero, the tries go on, delay_ms apart, until this much time
+    // has passed since the first one (attempts is then not counted).
+    int within_ms = 0;
+    // Only an open denied by another open's sharing mode is tried again;
+    // any other failure ends the tries at once.
+    bool only_denied = false;
+};
+
+// Tries file.try_open as retry says: 0 once open, else the last failure.
+[[nodiscard]] int try_open_retried(RecordFile& file, std::string_view path, Access access, Share share,
+                                   const OpenRetry& retry, int flags = 0);
+
 // Reads a text file line by line. CR LF, LF or a lone CR end a line; a last
 // line without an end is a line. Lines are cut to the caller's maximum.
 class TextReader {

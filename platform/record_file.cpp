@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/clock.hpp"
 #include "platform/file_io.hpp"
 #include "platform/files.hpp"
 
@@ -87,6 +88,23 @@ int64_t RecordFile::record_count() const {
     struct stat st {};
     if (::fstat(file_.fd(), &st) != 0) return 0;
     return static_cast<int64_t>(st.st_size) / static_cast<int64_t>(record_size_);
+}
+
+int try_open_retried(RecordFile& file, std::string_view path, Access access, Share share, const OpenRetry& retry,
+                     int flags) {
+    const uint64_t start = clock().tick_ms();
+    int code = 0;
+    for (int attempt = 1;; ++attempt) {
+        code = file.try_open(path, access, share, flags);
+        if (code == 0) return 0;
+        if (retry.only_denied && code != rte::access_denied) return code;
+        if (retry.within_ms > 0) {
+            if (clock().tick_ms() - start >= static_cast<uint64_t>(retry.within_ms)) return code;
+        } else if (attempt >= retry.attempts) {
+            return code;
+        }
+        if (retry.delay_ms > 0) sleep_ms(retry.delay_ms);
+    }
 }
 
 }  // namespace plat

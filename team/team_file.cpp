@@ -13,8 +13,8 @@
 namespace kelvane {
 
 void open_retried(plat::RecordFile& file, const std::string& path, plat::Access access) {
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt)
-        if (file.try_open(path, access) == 0) return;
+    // The last failure is not reported here: the file stays closed.
+    static_cast<void>(plat::try_open_retried(file, path, access, plat::Share::deny_none, {.attempts = kOpenAttempts}));
 }
 
 std::vector<TeamBytes> read_team_file(const KelvaneState& s) {

@@ -30,11 +30,11 @@ void open_retried(plat::RecordFile& file, const std::string& path, plat::Access 
 // are read and written without it (a caller that needs it holds it around).
 // ---- the player file
 
-inline const host::PlayerFileAccess kPlayerAccess{.attempts = kOpenAttempts,
+inline const host::PlayerFileAccess kPlayerAccess{.retry = {.attempts = kOpenAttempts},
                                                   .read_not_opened = host::WhenNotOpened::go_on_closed,
                                                   .write_not_opened = host::WhenNotOpened::go_on_closed};
 inline const host::PlayerFileAccess kLockedPlayerAccess{.lock_file = true,
-                                                        .attempts = kOpenAttempts,
+                                                        .retry = {.attempts = kOpenAttempts},
                                                         .read_not_opened = host::WhenNotOpened::go_on_closed,
                                                         .write_not_opened = host::WhenNotOpened::go_on_closed};
 

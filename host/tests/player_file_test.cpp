@@ -20,23 +20,20 @@ using plat::testing::TempDir;
 namespace {
 
 // One policy of each kind the programs use.
-const PlayerFileAccess kRetried{.attempts = 1000,
+const PlayerFileAccess kRetried{.retry = {.attempts = 1000},
                                 .read_not_opened = WhenNotOpened::go_on_closed,
                                 .write_not_opened = WhenNotOpened::go_on_closed};
 const PlayerFileAccess kLockedRetried{.lock_file = true,
-                                      .attempts = 1000,
+                                      .retry = {.attempts = 1000},
                                       .read_not_opened = WhenNotOpened::go_on_closed,
                                       .write_not_opened = WhenNotOpened::go_on_closed};
 const PlayerFileAccess kLocked{.lock_file = true};
 const PlayerFileAccess kShared{.read_share = plat::Share::deny_none,
                                .write_share = plat::Share::deny_write,
-                               .attempts = 1000,
-                               .retry_ms = 500,
-                               .retry_only_denied = true};
+                               .retry = {.attempts = 1000, .delay_ms = 500, .only_denied = true}};
 const PlayerFileAccess kSharedForATime{.read_share = plat::Share::exclusive,
                                        .write_share = plat::Share::deny_write,
-                                       .retry_ms = 50,
-                                       .retry_for_ms = 5000,
+                                       .retry = {.delay_ms = 50, .within_ms = 5000},
                                        .read_not_opened = WhenNotOpened::skip};
 
 }  // namespace
