@@ -14,7 +14,6 @@ namespace kit {
 
 namespace {
 
-constexpr char kBs = 8;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
 constexpr char kCtrlY = 25;
@@ -263,7 +262,7 @@ std::string door_input_line(int max) {
     for (;;) {
         char key = door_read_key();
         if (key == kCr) break;
-        if (key == kBs) {
+        if (is_backspace(key)) {
             if (!text.empty()) {
                 text.pop_back();
                 door_write("\b \b");
@@ -310,7 +309,7 @@ std::string door_edit_field(std::string_view initial, std::string_view allowed, 
     for (;;) {
         key = door_read_key();
         if (key == kEsc || (key == kCr && !text.empty())) break;
-        if (key == kBs && !text.empty()) {
+        if (is_backspace(key) && !text.empty()) {
             text.pop_back();
             door_write("\b \b");
             if (text.size() >= static_cast<size_t>(width)) draw_field(text, mask, start, width);

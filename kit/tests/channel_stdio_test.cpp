@@ -69,6 +69,32 @@ TEST(StdioChannel, EndOfInputEndsTheCarrierAfterTheLastBytes) {
     EXPECT_EQ(ch.read_char(), 0);
 }
 
+// A telnet client's Enter passed through by the BBS (CR NUL, CR LF) is one
+// CR, also when the read ends between the two; every other byte stays.
+TEST(StdioChannel, TheNulOrLfOfAnEnterIsDropped) {
+    using namespace std::string_literals;
+    int in_r = -1, in_w = -1, out_r = -1, out_w = -1;
+    ASSERT_TRUE(plat::make_pipe(in_r, in_w));
+    ASSERT_TRUE(plat::make_pipe(out_r, out_w));
+    peer::Fd a(in_r), b(in_w), c(out_r), d(out_w);
+    StdioChannel ch(in_r, out_w);
+    ASSERT_TRUE(ch.open_handle(0));
+    struct Case {
+        std::string typed;
+        std::string keys;
+    } cases[] = {
+        {"1\r\0" "2\r\n" "3\r\r\n\n\0"s, "1\r2\r3\r\r\n\0"s},
+        {"x\r", "x\r"},   // the read ends with the CR ...
+        {"\0y"s, "y"},    // ... and the NUL comes with the next
+        {"\0\n\x7f\x1b"s, "\0\n\x7f\x1b"s},
+    };
+    for (const Case& t : cases) {
+        peer::write_all(in_w, t.typed);
+        EXPECT_EQ(read_keys(ch, t.keys.size()), t.keys);
+        EXPECT_FALSE(ch.char_ready());
+    }
+}
+
 // Output to a pipe nobody reads any more ends the carrier; the write does
 // not kill the program with SIGPIPE.
 TEST(StdioChannel, OutputReaderGoneEndsTheCarrier) {
