@@ -24,6 +24,7 @@ KitEnvironment real_environment() {
     if (plat::stdin_is_terminal()) env.keyboard = std::make_unique<TerminalKeyboard>();
     env.channel_factory = [](int comm_type) { return make_channel(comm_type); };
     env.stdio_factory = [] { return make_stdio_channel(); };
+    env.connect_factory = [](const std::string& address) { return make_connect_channel(address); };
     env.native_login = [](DoorSession& s) { return native_door_login(s); };
     return env;
 }

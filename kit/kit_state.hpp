@@ -27,6 +27,8 @@ struct KitEnvironment {
     std::function<std::unique_ptr<CommChannel>(int comm_type)> channel_factory;
     // The "-S" channel on standard input and output.
     std::function<std::unique_ptr<CommChannel>()> stdio_factory;
+    // The "-C" channel, connecting to the address given.
+    std::function<std::unique_ptr<CommChannel>(const std::string& address)> connect_factory;
     // Step of comm type 3 after the channel opened (the server's user data).
     std::function<bool(DoorSession&)> native_login;
 };
@@ -42,6 +44,8 @@ struct Kit {
     std::string program_name = "Vestra v3.08.30";
     bool crlf_filter = true;
     bool stdio_caller = false;            // the -S switch
+    std::optional<std::string> connect_address;  // the -C switch's address
+    bool utf8_caller = false;             // the -U switch
     // comm_handle is a COM port number (DOOR.SYS, DORINFO, the info file),
     // not an inherited handle.
     bool comm_port_number = false;

@@ -321,16 +321,20 @@ TEST(StartUp, StartNamedGivesAnHourToAnUnnumberedHandleAndShowsTheName) {
     });
 }
 
-TEST(StartUp, StdioSwitchUsesTheStdioChannelWhateverTheDropFileSays) {
+// -S (standard input/output) and -C (connect back) name the caller's
+// channel whatever the drop file says; the drop file gives the rest.
+TEST(StartUp, StdioAndConnectBackSwitchesNameTheChannelWhateverTheDropFileSays) {
     TempDir dir;
     dir.write("DOOR32.SYS", lines({"0", "0", "", "", "3", "Ann", "Ann", "0", "20", "1", "2"}));
-    ScriptedCaller caller(no_session());
-    caller.keys("k");
-    Started s = start_with(caller, {"prog", "-S", "-D" + (dir / "DOOR32.SYS")});
-    ASSERT_TRUE(s.started);
-    EXPECT_TRUE(s.remote);
-    EXPECT_EQ(s.session.user_record, 2);
-    EXPECT_EQ(s.session.time_allowed, 1200);
+    for (const char* channel : {"-S", "-C2323", "-c127.0.0.1:2323"}) {
+        ScriptedCaller caller(no_session());
+        caller.keys("k");
+        Started s = start_with(caller, {"prog", channel, "-D" + (dir / "DOOR32.SYS")});
+        ASSERT_TRUE(s.started) << channel;
+        EXPECT_TRUE(s.remote) << channel;
+        EXPECT_EQ(s.session.user_record, 2);
+        EXPECT_EQ(s.session.time_allowed, 1200);
+    }
 }
 
 TEST(ExitHook, ResetsTheColourForTheCallerAndFreesTheChannel) {
