@@ -108,4 +108,46 @@ std::string utf8_to_cp437(std::string_view text) {
     return out;
 }
 
+std::string cp437_to_utf8_stream(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            append_utf8(out, cp437_to_unicode(b));
+    }
+    return out;
+}
+
+void Utf8Decoder::feed(uint8_t byte, std::string& out) {
+    if (left_ > 0) {
+        if ((byte & 0xC0) == 0x80) {
+            code_ = (code_ << 6) | (byte & 0x3F);
+            if (--left_ == 0) {
+                // An over-long form of an ASCII byte maps below 128 and is
+                // dropped with the control glyphs.
+                const uint8_t m = unicode_to_cp437(code_);
+                if (m >= 0x80) out += static_cast<char>(m);
+            }
+            return;
+        }
+        left_ = 0;  // cut short: what came of it is dropped, this byte starts afresh
+    }
+    if (byte < 0x80) {
+        out += static_cast<char>(byte);
+    } else if ((byte & 0xE0) == 0xC0) {
+        code_ = byte & 0x1F;
+        left_ = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+        code_ = byte & 0x0F;
+        left_ = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+        code_ = byte & 0x07;
+        left_ = 3;
+    }
+    // A stray continuation byte or an invalid lead byte is dropped.
+}
+
 }  // namespace kit

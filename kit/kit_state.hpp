@@ -11,6 +11,7 @@
 
 #include "kit/ansi_interpreter.hpp"
 #include "kit/comm_channel.hpp"
+#include "kit/cp437.hpp"
 #include "kit/door_session.hpp"
 #include "kit/local_keyboard.hpp"
 #include "kit/screen_model.hpp"
@@ -50,7 +51,8 @@ struct Kit {
     // not an inherited handle.
     bool comm_port_number = false;
     bool keyboard_lost = false;           // the local keyboard's terminal hung up
-    std::optional<uint8_t> held_remote;   // a caller byte kept for the next read
+    std::string remote_keys;              // caller bytes taken in, for the next reads
+    Utf8Decoder caller_decoder;           // with utf8_caller: what the caller types
     std::unique_ptr<CommChannel> channel; // set while the session is remote
     bool started = false;
     int unanswered_keys = 0;              // keys asked for with nobody to type
@@ -75,6 +77,9 @@ KitEnvironment real_environment();
 void local_show(std::string_view bytes);
 // Redraws the mirror after direct changes to the screen model.
 void refresh_mirror();
+// Sends bytes to the caller (as UTF-8 with the -U switch); nothing in a
+// local session.
+void send_to_caller(std::string_view bytes);
 // Sends what a DoorOutputHold collected for the caller.
 void send_held_output();
 // True when a channel carries the session to a remote caller.
