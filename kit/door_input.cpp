@@ -346,7 +346,8 @@ void door_carrier_lost() {
     local_clear_screen();
     local_write_line("");
     local_write_line("   Caller Dropped Carrier.  Returning To BBS...");
-    plat::sleep_ms(1500);
+    // A BBS that hangs up (a hang-up signal) wants the node back at once.
+    if (!plat::hangup_requested()) plat::sleep_ms(1500);
     if (k.flavour == Flavour::grumbold)
         local_write_line("com num: " + std::to_string(k.session.comm_handle) +
                          " .. com type: " + std::to_string(k.session.comm_type));

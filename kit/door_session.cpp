@@ -152,8 +152,9 @@ void kit_exit_hook() {
     door_set_attr(7);
     if (k.channel) {
         // Let what the caller has not received yet go out before the channel
-        // goes (the caller's last screen), but never wait long for it.
-        for (int i = 0; i < 200 && k.channel->carrier(); ++i) {
+        // goes (the caller's last screen), but never wait long for it, and
+        // not at all once the BBS has hung up.
+        for (int i = 0; i < 200 && !plat::hangup_requested() && k.channel->carrier(); ++i) {
             int in_free = 0, out_free = 0, in_used = 0, out_used = 0;
             k.channel->buffer_status(in_free, out_free, in_used, out_used);
             if (out_used == 0) break;
