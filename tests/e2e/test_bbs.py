@@ -15,7 +15,7 @@ import threading
 import time
 import unittest
 
-from harness import (Game, Player, PtyScreen, Terminal, patterned_player, program, read_lines, requires, start_door,
+from harness import (Game, Player, PtyScreen, Screen, Terminal, patterned_player, program, read_lines, requires, start_door,
                      write_door32, write_info)
 from test_grumbold import NeighbourGame, player as neighbour_player
 from test_kelvane import TeamGame, team
@@ -87,6 +87,7 @@ def launch(style, path, game_dir, node, record, name, args=(), switches=(), enco
         caller = start_door(path, game_dir, how=style, node=node, record=record, user=name,
                             args=list(args) + list(switches))
         caller.label += " (%s)" % style
+        caller.encoding, caller.screen = encoding, Screen(encoding=encoding)
         return caller
     argv = [path] + list(args) + list(switches) + ["-D" + os.path.basename(info)]
     label = "%s on node %d (%s)" % (os.path.basename(path), node, style)
@@ -139,6 +140,78 @@ def hang_up_all(terms):
     for t in threads:
         t.join()
     return results
+
+
+# ---------------------------------------------------------------- callers
+
+
+@requires("doortest")
+class TodaysCallers(unittest.TestCase):
+    """doortest, which greets the caller, reads a line, shows it and waits
+    for a key, under each kind of BBS."""
+
+    def setUp(self):
+        self.game = self.enterContext(Game())
+
+    def door(self, style, switches=(), name="Ann Example", encoding="cp437", node=1):
+        return self.enterContext(launch(style, DOORTEST, self.game.path, node, 0, name, switches=switches,
+                                        encoding=encoding))
+
+    def test_del_is_backspace_and_a_passed_through_enter_is_one_key(self):
+        # A telnet client's Enter is CR NUL (or CR LF); a BBS running doors
+        # on standard input/output may pass it through as it came. On a
+        # connect-back socket the BBS has done the telnet work.
+        for style, enters in (("stdio-pty", (b"\r\0", b"\r\n")), ("stdio-pipe", (b"\r\0", b"\r\n")),
+                              ("connect-back", (b"\r",))):
+            for enter in enters:
+                with self.subTest(style=style, enter=enter):
+                    door = self.door(style)
+                    door.wait_for("Type a line:")
+                    door.send(b"1234\x7f\x7f56" + enter)
+                    door.wait_for("You typed: 1256")
+                    door.wait_for("Press a key")
+                    door.send(b"k")
+                    door.wait_for("Key 107")
+                    self.assertEqual(door.exit_code(), 0)
+                    door.close()
+
+    def test_connect_back_plays_the_session_and_ends_when_the_bbs_closes(self):
+        door = self.door("connect-back")
+        door.wait_for("Hello Ann Example!")
+        door.send(b"over the port\r")
+        door.wait_for("You typed: over the port")
+        door.wait_for("Press a key")
+        door.send(b"\xff")  # no telnet on this socket: 255 is a key
+        door.wait_for("Key 255")
+        self.assertEqual(door.exit_code(), 0)
+        self.assertNotIn(b"\xff\xfb", bytes(door.received))  # no option offered
+
+        door = self.door("connect-back", node=2)
+        door.wait_for("Type a line:")
+        closed = time.monotonic()
+        door.hang_up()
+        self.assertEqual(door.proc.wait(5), 0)
+        self.assertLess(time.monotonic() - closed, 3.0)
+
+    def test_connect_back_only_to_this_machine(self):
+        info = write_info(self.game.path, 1, 0, "Ann Example", 0)
+        for address in ("10.0.0.1:2323", "bbs.example:23", "0"):
+            run = subprocess.run([DOORTEST, "-C" + address, "-D" + info], cwd=self.game.path,
+                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+            self.assertEqual(run.returncode, 0, address)
+            self.assertIn(b"No Carrier Detected", run.stderr, address)
+
+    def test_a_utf8_caller_sees_and_types_code_page_437_as_utf8(self):
+        for style in ("stdio-pty", "connect-back", "door32"):
+            with self.subTest(style=style):
+                door = self.door(style, switches=("-U",), name="Zo\u00eb \u00c5ngstr\u00f6m", encoding="utf-8")
+                door.wait_for("Hello Zo\u00eb \u00c5ngstr\u00f6m!")
+                door.send("\u00e9t\u00e9 \u20ac\u2554\r".encode("utf-8"))  # the euro has no code page 437 form
+                door.wait_for("You typed: \u00e9t\u00e9 \u2554")
+                door.send(b"k")
+                self.assertEqual(door.exit_code(), 0)
+                bytes(door.received).decode("utf-8")  # nothing but UTF-8 arrived
+                door.close()
 
 
 # ---------------------------------------------------------------- the BBS's hang-up
