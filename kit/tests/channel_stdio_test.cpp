@@ -58,7 +58,7 @@ TEST(StdioChannel, HangUpOfThePtyEndsTheCarrier) {
 }
 
 // The caller on two pipes, as a BBS that runs doors on pipes gives him.
-class StdioPipes : public ::testing::Test {
+class StdioChannelOnPipes : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(plat::make_pipe(in_r, in_w));
@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<StdioChannel> ch;
 };
 
-TEST_F(StdioPipes, EndOfInputEndsTheCarrierAfterTheLastBytes) {
+TEST_F(StdioChannelOnPipes, EndOfInputEndsTheCarrierAfterTheLastBytes) {
     peer::write_all(in_w, "bye");
     b->close();
     EXPECT_EQ(read_keys(*ch, 3), "bye");
@@ -86,7 +86,7 @@ TEST_F(StdioPipes, EndOfInputEndsTheCarrierAfterTheLastBytes) {
 
 // A telnet client's Enter passed through by the BBS (CR NUL, CR LF) is one
 // CR, also when the read ends between the two; every other byte stays.
-TEST_F(StdioPipes, TheNulOrLfOfAnEnterIsDropped) {
+TEST_F(StdioChannelOnPipes, TheNulOrLfOfAnEnterIsDropped) {
     using namespace std::string_literals;
     struct Case {
         std::string typed;
@@ -106,7 +106,7 @@ TEST_F(StdioPipes, TheNulOrLfOfAnEnterIsDropped) {
 
 // Output to a pipe nobody reads any more ends the carrier; the write does
 // not kill the program with SIGPIPE.
-TEST_F(StdioPipes, OutputReaderGoneEndsTheCarrier) {
+TEST_F(StdioChannelOnPipes, OutputReaderGoneEndsTheCarrier) {
     c->close();
     int queued = 0;
     ch->send_buffer(bytes_of("lost"), 4, queued);
