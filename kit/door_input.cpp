@@ -28,7 +28,8 @@ bool remote_byte_waiting(Kit& k) {
     if (!k.remote_keys.empty()) return true;
     if (!k.channel) return false;
     if (!k.utf8_caller) return k.channel->char_ready();
-    while (k.remote_keys.empty() && k.channel->char_ready()) k.caller_decoder.feed(k.channel->read_char(), k.remote_keys);
+    while (k.remote_keys.empty() && k.channel->char_ready())
+        k.caller_decoder.feed(k.channel->read_char(), k.remote_keys);
     return !k.remote_keys.empty();
 }
 

@@ -15,19 +15,19 @@ import threading
 import time
 import unittest
 
-from harness import (Game, Player, PtyScreen, Screen, Terminal, patterned_player, program, read_lines, requires, start_door,
-                     write_door32, write_info)
+from harness import (Game, Player, PtyScreen, Screen, Terminal, patterned_player, program, read_lines, requires,
+                     start_door, write_info)
 from test_grumbold import NeighbourGame, player as neighbour_player
 from test_kelvane import TeamGame, team
-from test_lottery import LotteryGame, crlf, up_to_the_number
+from test_lottery import LotteryGame, up_to_the_number
 from test_orvtime import CaveGame
 from test_runelot import LottoGame, play_to_result
+
+DOORTEST = program("doortest")
 
 # The ways a BBS hands the caller to a door. -H without a drop file tells no
 # caller: the programs that take the record from the kit then have record
 # 0, so that style goes first (node 1, record 0).
-DOORTEST = program("doortest")
-
 STYLES = ("handle", "door32", "stdio-pty", "stdio-pipe", "connect-back")
 
 
@@ -73,10 +73,6 @@ class StreamTerminal(Terminal):
         self.closed = True
 
 
-def log_file(game_dir, node):
-    return open(os.path.join(game_dir, ".node%d.log" % node), "wb")
-
-
 def launch(style, path, game_dir, node, record, name, args=(), switches=(), encoding="cp437"):
     """Starts the program at path for the caller of record on node, handed
     over in style, from the game directory with the node's info file (which
@@ -93,7 +89,7 @@ def launch(style, path, game_dir, node, record, name, args=(), switches=(), enco
     label = "%s on node %d (%s)" % (os.path.basename(path), node, style)
     if style == "stdio-pty":
         return PtyScreen(argv + ["-S"], encoding=encoding, cwd=game_dir, label=label)
-    with log_file(game_dir, node) as log:
+    with open(os.path.join(game_dir, ".node%d.log" % node), "wb") as log:
         if style == "stdio-pipe":
             proc = subprocess.Popen(argv + ["-S"], cwd=game_dir, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                     stderr=log, start_new_session=True)
@@ -338,8 +334,6 @@ class HangUp(unittest.TestCase):
             prog.to_the_prompt(term)
         time.sleep(prog.settle)
         for record, (term, (seconds, code)) in enumerate(zip(terms, hang_up_all(terms))):
-            if os.environ.get("SHOW_TIMES"):
-                print("%-40s %.2f s" % (term.label, seconds))
             with self.subTest(program=prog.name, style=STYLES[record]):
                 self.assertEqual(code, 0, term.label)
                 self.assertLess(seconds, 2.0, term.label)
