@@ -340,9 +340,10 @@ class HangUp(unittest.TestCase):
                 prog.check(self, game, record)
 
     def test_a_door_whose_output_the_bbs_no_longer_reads(self):
-        # doortest writes 50 MB; the BBS reads nothing, then hangs up.
+        # doortest writes 4 MB, far more than the connection and the send
+        # queue hold; the BBS reads nothing, then hangs up.
         game = self.enterContext(Game())
-        terms = [self.enterContext(launch(style, DOORTEST, game.path, node, 0, "Ann", switches=("-O50",)))
+        terms = [self.enterContext(launch(style, DOORTEST, game.path, node, 0, "Ann", switches=("-O4",)))
                  for node, style in enumerate(STYLES, 1)]
         time.sleep(0.5)
         for term in terms:
