@@ -26,15 +26,27 @@ std::string utf8_to_cp437(std::string_view text);
 // utf8_to_cp437 drops).
 size_t utf8_sequence_length(uint8_t lead);
 
-// UTF-8 keys from a terminal, arriving in pieces, turned into CP437. A
-// sequence split between two pieces is completed by the next one;
-// characters CP437 lacks are dropped; bytes below 128 pass unchanged.
-class Utf8KeyDecoder {
+// CP437 output for a caller whose terminal is UTF-8: bytes 128-255 as the
+// characters they show; control bytes and ASCII stay as they are, so the
+// terminal still obeys CR, LF, BS and ESC sequences.
+std::string cp437_to_utf8_stream(std::string_view bytes);
+
+// What a caller on a UTF-8 terminal types, decoded to CP437 one received
+// byte at a time, so a character split over several reads comes out once,
+// whole. ASCII passes as it is; a character whose CP437 form is not in
+// 128-255 (none, or a control byte's glyph) is dropped, and so is a
+// malformed or over-long sequence.
+class Utf8Decoder {
 public:
+    // Appends to out the byte that `byte` completes, if any.
+    void feed(uint8_t byte, std::string& out);
+    // The bytes that bytes complete, a piece of keys as a terminal sends
+    // them.
     std::string feed(std::string_view bytes);
 
 private:
-    std::string pending_;
+    char32_t code_ = 0;
+    int left_ = 0;      // continuation bytes still to come
 };
 
 }  // namespace kit
