@@ -38,8 +38,9 @@ KitEnvironment real_environment() {
 }
 
 Kit& the_kit() {
-    if (!kit_instance()) make_kit(real_environment());
-    return *kit_instance();
+    auto& k = kit_instance();
+    if (!k) make_kit(real_environment());
+    return *k;
 }
 
 void set_kit_environment(KitEnvironment env) { make_kit(std::move(env)); }
