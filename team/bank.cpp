@@ -91,7 +91,7 @@ void Bank(KelvaneState& s) {
         common::write_line_codes("  `2Gold In Hand: `0" + common::format_commas(me.gold()) + "  `2Gold In Bank: `0" +
                                  common::format_commas(me.bank()));
         kit::door_write_line();
-        common::write_codes("  `2Your command, `0" + me.name() + "`2?`% ");
+        command_prompt(s);
         char key = upper_key(kit::door_read_key());
         if (key == '\r') key = 'R';
         echo_key_line(key, "`%");

@@ -284,10 +284,8 @@ void TeamBattle(KelvaneState& s) {
     kit::door_write_line();
     common::write_line_codes("        `2(`5R`2)eturn to Team Menu");
     kit::door_write_line();
-    common::write_codes("  `2Your command, `0" + s.caller().name() + "`2?`% ");
-    char key = kit::door_read_key();
-    echo_key_line(key);
-    if (upper_key(key) != 'A') return;
+    command_prompt(s);
+    if (echoed_key() != 'A') return;
 
     // Who is alive and who is in the game now, not when the visit began.
     RefreshPlayers(s);

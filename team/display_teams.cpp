@@ -100,9 +100,7 @@ void DisplayTeams(KelvaneState& s) {
     }
     kit::door_write_line();
     common::write_codes("`2[`5L`2]ist or [`5R`2]ank?`% ");
-    char key = kit::door_read_key();
-    echo_key_line(key);
-    switch (upper_key(key)) {
+    switch (echoed_key()) {
         case 'L': show_list(s, read_and_refresh(s)); break;
         case 'R':
         case 'Q': show_ranking(s, read_and_refresh(s)); break;

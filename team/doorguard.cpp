@@ -80,9 +80,7 @@ bool pay_for_team(KelvaneState& s, int32_t price, const std::function<bool(TeamR
 bool buy_dragon(KelvaneState& s) {
     kit::door_write_line();
     common::write_codes("`2You do not have a doorguard!  Would you like to purchase one? [`5Y`2]:`% ");
-    char key = kit::door_read_key();
-    echo_key_line(key);
-    if (upper_key(key) == 'N') return false;
+    if (echoed_key() == 'N') return false;
     kit::door_write_line();
     common::write_line_codes("  `2A doorguard dragon will cost 10,000 gold.");
     kit::door_write_line();
@@ -92,9 +90,7 @@ bool buy_dragon(KelvaneState& s) {
         return false;
     }
     common::write_codes("`2Pay it? [`5Y`2]:`% ");
-    key = kit::door_read_key();
-    echo_key_line(key);
-    if (upper_key(key) == 'N') return false;
+    if (echoed_key() == 'N') return false;
     kit::door_write_line();
     common::write_line_codes("  `2You take the dragon back to the house, to train it.");
     // A dragon bought meanwhile on another node is not bought twice.
@@ -135,10 +131,8 @@ char training_screen(const KelvaneState& s) {
     kit::door_write_line();
     common::write_line_codes("        `2(`5R`2)eturn to Team Menu");
     kit::door_write_line();
-    common::write_codes("  `2Your command, `0" + s.caller().name() + "`2?`% ");
-    char key = kit::door_read_key();
-    echo_key_line(key);
-    return upper_key(key);
+    command_prompt(s);
+    return echoed_key();
 }
 
 void train(KelvaneState& s, const Training& kind) {
@@ -195,9 +189,7 @@ void DoorguardTraining(KelvaneState& s) {
         }
         kit::door_write_line();
         common::write_codes("`2Train the dragon in [`0E`2]ndurance or [`0S`2]trength? [`5E`2]:`% ");
-        char key = kit::door_read_key();
-        echo_key_line(key);
-        train(s, upper_key(key) == 'S' ? kStrength : kEndurance);
+        train(s, echoed_key() == 'S' ? kStrength : kEndurance);
     }
 }
 

@@ -27,9 +27,7 @@ void choose_attack(const Fighter& own, const Fighter& enemy, std::string_view ru
         common::write_line_codes("  `2[`5R`2]un");
         kit::door_write_line();
         common::write_codes("  `2Your Choice, `0" + own.name + "`2? `2[`0A`2]`% ");
-        char key = kit::door_read_key();
-        echo_key_line(key);
-        if (upper_key(key) != 'R') return;
+        if (echoed_key() != 'R') return;
         kit::door_write_line();
         common::write_line_codes(run_text);
         common::more_prompt();

@@ -61,7 +61,7 @@ void Healers(KelvaneState& s) {
                              common::format_commas(me.gold()));
     common::write_line_codes("  `2It costs `%" + common::format_commas(price) + " `2gold to heal `%1 `2hitpoint.");
     kit::door_write_line();
-    common::write_codes("  `2Your command, `0" + me.name() + "`2?`% ");
+    command_prompt(s);
     char key = upper_key(kit::door_read_key());
     echo_key_line(key, "`%");
     int32_t points = affordable_points(me, price);

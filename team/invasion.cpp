@@ -72,7 +72,7 @@ public:
             kit::door_write_line();
             common::write_line_codes("`2      (`5R`2)un Away!");
             kit::door_write_line();
-            common::write_codes("  `2Your command, `0" + me().name() + "`2?`% ");
+            command_prompt(s_);
             char key = upper_key(kit::door_read_key());
             if (key == '\r') key = 'R';
             echo_key_line(key);
@@ -174,10 +174,9 @@ private:
         const std::string name = s_.players[static_cast<size_t>(victim)].name();
         common::write_line_codes("  `2It appears that `0" + name + " `2is sleeping here.");
         common::write_codes("  `2Kill him? [`5Y`2]:`% ");
-        char key = kit::door_read_key();
-        echo_key_line(key);
+        char key = echoed_key();
         kit::door_write_line();
-        if (upper_key(key) == 'N') {
+        if (key == 'N') {
             common::write_line_codes("  `2You decide to let `0" + name + " `2live.");
             common::more_prompt();
             return false;
@@ -293,9 +292,7 @@ private:
         std::string shown = share > static_cast<double>(kMostGoldInHand) ? "2000000000" : common::format_commas(static_cast<int64_t>(share));
         common::write_line_codes("  `2It appears that you can safely steal up to `$" + shown + "`2 gold!");
         common::write_codes("  `2Try it? [`5Y`2]:`% ");
-        char key = kit::door_read_key();
-        echo_key_line(key);
-        if (upper_key(key) == 'N') return false;
+        if (echoed_key() == 'N') return false;
         kit::door_write_line();
         plat::reseed_random();
         if (plat::random(me().level()) > 4) {

@@ -24,7 +24,7 @@ void menu_head(std::string_view title) {
 // the key in upper case.
 char menu_key(KelvaneState& s) {
     kit::door_write_line();
-    common::write_codes("  `2Your command, `0" + s.caller().name() + "`2?`% ");
+    command_prompt(s);
     char key = kit::door_read_key();
     ApplyUpdates(s);
     echo_key_line(key);

@@ -210,9 +210,8 @@ void Partying(KelvaneState& s) {
         common::write_line_codes("  `2(`5T`2)hrow a Party! (Your Place)");
         common::write_line_codes("  `2(`5S`2)leep!");
         kit::door_write_line();
-        common::write_codes("  `2Your command, `0" + me.name() + "`2?`% ");
-        char key = upper_key(kit::door_read_key());
-        echo_key_line(key);
+        command_prompt(s);
+        char key = echoed_key();
         if (key == 'S') return;
         if (points < kFullPartyPoints) {
             kit::door_write_line();

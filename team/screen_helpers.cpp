@@ -61,11 +61,15 @@ bool leads_team(const KelvaneState& s) {
     return false;
 }
 
-bool answered_yes() {
+char echoed_key() {
     char key = kit::door_read_key();
     echo_key_line(key);
-    return upper_key(key) == 'Y';
+    return upper_key(key);
 }
+
+bool answered_yes() { return echoed_key() == 'Y'; }
+
+void command_prompt(const KelvaneState& s) { common::write_codes("  `2Your command, `0" + s.caller().name() + "`2?`% "); }
 
 void drain_keys() {
     while (kit::door_key_waiting()) kit::door_read_key();

@@ -122,8 +122,13 @@ void already_on_team();
 // why not ("  `2You're not _on_ a team!" or "  `2You're not the leader of
 // this team!") and the more prompt.
 bool leads_team(const KelvaneState& s);
+// One key, echoed as a line of its own; returned upper-cased.
+char echoed_key();
 // One key, echoed as a line of its own; true when it is "Y" or "y".
 bool answered_yes();
+// The prompt of the screens with lettered choices:
+// "  `2Your command, `0" + the caller's name + "`2?`% ".
+void command_prompt(const KelvaneState& s);
 // Reads keys already waiting, so a page is not skipped by keys typed ahead.
 void drain_keys();
 // A line the caller types (at most 255 characters).

@@ -49,9 +49,7 @@ void GetARoom(KelvaneState& s) {
     }
     kit::door_write_line();
     common::write_codes("`2Do you want to stay for the night? [`5Y`2]:`% ");
-    char key = kit::door_read_key();
-    echo_key_line(key);
-    if (upper_key(key) == 'N') {
+    if (echoed_key() == 'N') {
         house_head("`%  Visiting the Team House");
         common::write_line_codes("  `2You nod to the doorguard on your way in, and he lets you pass.");
         common::write_line_codes("  `2Inside the house of your team you feel safe at last, among friends.");
