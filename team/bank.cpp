@@ -78,9 +78,7 @@ void Bank(KelvaneState& s) {
         kit::door_write_line();
         kit::door_write_line();
         common::write_line_codes("   `%Drakmoor - `2Bank");
-        std::string rule = "`0";
-        for (int i = 0; i < 26; ++i) rule += "-=";
-        common::write_line_codes(rule + "-");
+        common::write_line_codes(separator(26));
         common::write_line_codes(" `2 A polite clerk approaches.  `5\"Can I help you sir?\"");
         kit::door_write_line();
         common::write_line_codes("  `2(`5D`2)eposit Gold");

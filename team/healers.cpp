@@ -14,13 +14,7 @@ namespace {
 
 constexpr int32_t kPricePerLevel = 5;
 
-void healers_head() {
-    kit::door_clear_screen();
-    kit::door_write_line();
-    kit::door_write_line();
-    common::write_line_codes("  `%Drakmoor -`2 Healers");
-    common::write_line_codes("`0-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-");
-}
+void healers_head() { screen_head("  `%Drakmoor -`2 Healers", separator(21)); }
 
 // The hit points the caller can pay for, never more than he lacks. A level
 // of 0 or below makes healing free rather than a division by zero.

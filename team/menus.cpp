@@ -10,15 +10,7 @@ namespace kelvane {
 
 namespace {
 
-// Writes the common head of a menu: a clear screen, two blank lines, the
-// title and the separator.
-void menu_head(std::string_view title) {
-    kit::door_clear_screen();
-    kit::door_write_line();
-    kit::door_write_line();
-    common::write_line_codes(title);
-    common::write_line_codes(menu_separator());
-}
+void menu_head(std::string_view title) { screen_head(title, menu_separator()); }
 
 // The prompt, one key, the other nodes' notices, the key echoed; returns
 // the key in upper case.

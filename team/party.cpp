@@ -23,19 +23,7 @@ constexpr int kDotPauseMs = 500;
 
 bool female(const host::PlayerRecord& p) { return p.sex() == host::kSexFemale; }
 
-std::string party_separator() {
-    std::string line = "`0";
-    for (int i = 0; i < 21; ++i) line += "-=";
-    return line + "-";
-}
-
-void party_head(const std::string& title) {
-    kit::door_clear_screen();
-    kit::door_write_line();
-    kit::door_write_line();
-    common::write_line_codes(title);
-    common::write_line_codes(party_separator());
-}
+void party_head(const std::string& title) { screen_head(title, separator(21)); }
 
 // Sums in hand and in the bank stay within 32 bits: a gain stops at
 // 2,000,000,000 in hand, a loss at the smallest 32-bit value.

@@ -14,10 +14,20 @@ namespace {
 constexpr int kLineInputMax = 255;
 }  // namespace
 
-std::string menu_separator() {
+std::string separator(int n) {
     std::string line = "`0";
-    for (int i = 0; i < 38; ++i) line += "-=";
+    for (int i = 0; i < n; ++i) line += "-=";
     return line + "-";
+}
+
+std::string menu_separator() { return separator(38); }
+
+void screen_head(std::string_view title, std::string_view rule) {
+    kit::door_clear_screen();
+    kit::door_write_line();
+    kit::door_write_line();
+    common::write_line_codes(title);
+    common::write_line_codes(rule);
 }
 
 char upper_key(char key) { return plat::ascii_upper(key); }

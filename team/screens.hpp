@@ -106,6 +106,10 @@ inline constexpr int64_t kMostExperience = 2000000000;
 
 // The menus' separator: "`0" + "-=" 38 times + "-".
 std::string menu_separator();
+// "`0" + "-=" n times + "-": the separators of the other screens.
+std::string separator(int n);
+// A cleared screen, two blank lines, the title and the rule under it.
+void screen_head(std::string_view title, std::string_view rule);
 // A key echoed as a line of its own, upper-cased; a control key is echoed
 // as an empty line, so nothing a caller types reaches a terminal as a
 // control sequence.

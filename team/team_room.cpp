@@ -16,19 +16,7 @@ namespace {
 
 constexpr int kSleepExitCode = 255;
 
-std::string house_separator() {
-    std::string line = "`0";
-    for (int i = 0; i < 26; ++i) line += "-=";
-    return line + "-`2";
-}
-
-void house_head(std::string_view title) {
-    kit::door_clear_screen();
-    kit::door_write_line();
-    kit::door_write_line();
-    common::write_line_codes(title);
-    common::write_line_codes(house_separator());
-}
+void house_head(std::string_view title) { screen_head(title, separator(26) + "`2"); }
 
 // "out." + the caller's record number, in the working directory: where he
 // sleeps, and the command that runs the module, as its module list entry

@@ -91,9 +91,7 @@ void TeamTreasury(KelvaneState& s) {
         kit::door_write_line();
         kit::door_write_line();
         common::write_line_codes("`%  Treasury");
-        std::string rule = "`0";
-        for (int i = 0; i < 28; ++i) rule += "-=";
-        common::write_line_codes(rule + "-");
+        common::write_line_codes(separator(28));
         common::write_line_codes("  `2You walk to the back of the team house, where the old iron safe stands,");
         common::write_line_codes("  `2and turn its heavy dial until the door swings open.");
         kit::door_write_line();
