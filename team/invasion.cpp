@@ -32,6 +32,11 @@ constexpr int kDeathExitCode = 255;
 constexpr int kMostInvasions = 200;
 constexpr int32_t kMostGems = INT16_MAX;
 
+// A sleeper whose record shows him online or dead is no longer asleep in
+// the house: he cannot be murdered there, and a node that holds his record
+// would write it back over a murder.
+bool up_and_about(const host::PlayerRecord& v) { return v.online() != 0 || v.dead() == host::kDeadKilled; }
+
 void invasion_head() {
     kit::door_write_line();
     kit::door_write_line();
@@ -44,7 +49,9 @@ struct HouseChanges {
     bool guard_beaten = false;
     int32_t defense = 0;   // of the caller who beat the doorguard
     int32_t strength = 0;
-    std::vector<int> murdered;
+    // Sleepers no longer asleep in the house: murdered, or found up and
+    // about (back in the game since they slept here).
+    std::vector<int> out_of_bed;
     double take = 0;       // gold to take out of the treasury
 };
 
@@ -138,9 +145,25 @@ private:
         return -1;
     }
 
+    // The sleeper's record as the player file holds it now shows him up
+    // and about.
+    bool awake_now(int victim) {
+        common::FileLock lock(s_.player_file(), true);
+        return up_and_about(FreshPlayer(s_, victim));
+    }
+
+    void left_bed(int victim) {
+        house_.asleep[static_cast<size_t>(victim)] = 0;
+        changes_.out_of_bed.push_back(victim);
+    }
+
     // True when the invasion is over.
     bool kill_an_enemy() {
         int victim = sleeper();
+        while (victim >= 0 && awake_now(victim)) {
+            left_bed(victim);
+            victim = sleeper();
+        }
         kit::door_write_line();
         if (victim < 0) {
             common::write_line_codes("  `2There don't appear to be any people staying in here!");
@@ -167,37 +190,53 @@ private:
         return failed_murder(victim);
     }
 
+    struct Loot {
+        int32_t gain = 0;  // the victim's experience lost
+        int32_t gems = 0;
+        bool gained = false;  // the gain was added to the caller's
+    };
+
+    // Under the player file's lock, with the victim's record as the file
+    // holds it now: the victim's loss is written before the caller's gain.
+    // False, and nothing written, when he is up and about.
+    bool take_life(int victim, Loot& loot) {
+        common::FileLock lock(s_.player_file(), true);
+        host::PlayerRecord& v = FreshPlayer(s_, victim);
+        if (up_and_about(v)) return false;
+        loot.gain = v.experience() / 2;
+        loot.gems = std::clamp<int32_t>(v.gems(), 0, std::max(0, kMostGems - me().gems()));
+        v.set_experience(v.experience() - loot.gain);
+        v.set_gems(static_cast<int16_t>(v.gems() - loot.gems));
+        v.set_dead(host::kDeadKilled);
+        loot.gained = static_cast<int64_t>(me().experience()) + loot.gain <= kMostExperience;
+        if (loot.gained) me().set_experience(me().experience() + loot.gain);
+        me().set_gems(static_cast<int16_t>(me().gems() + loot.gems));
+        StorePlayer(s_, victim);
+        StorePlayer(s_, s_.p);
+        return true;
+    }
+
     void murder(int victim) {
+        Loot loot;
+        if (!take_life(victim, loot)) {
+            // He got up between the question and the blow.
+            left_bed(victim);
+            write_house();
+            common::write_line_codes("  `2There don't appear to be any people staying in here!");
+            common::more_prompt();
+            return;
+        }
         common::write_line_codes("  `2You make the blow quickly, and sharply.");
         kit::door_write_line();
-        int32_t gain = 0;
-        int32_t gems = 0;
-        bool gained = false;
-        {
-            // The victim's loss is written before the caller's gain.
-            common::FileLock lock(s_.player_file(), true);
-            host::PlayerRecord& v = FreshPlayer(s_, victim);
-            gain = v.experience() / 2;
-            gems = std::clamp<int32_t>(v.gems(), 0, std::max(0, kMostGems - me().gems()));
-            v.set_experience(v.experience() - gain);
-            v.set_gems(static_cast<int16_t>(v.gems() - gems));
-            v.set_dead(host::kDeadKilled);
-            gained = static_cast<int64_t>(me().experience()) + gain <= kMostExperience;
-            if (gained) me().set_experience(me().experience() + gain);
-            me().set_gems(static_cast<int16_t>(me().gems() + gems));
-            StorePlayer(s_, victim);
-            StorePlayer(s_, s_.p);
-        }
-        if (gained) {
-            common::write_line_codes("  `2You gain `%" + common::format_commas(gain) + " `2experience!");
+        if (loot.gained) {
+            common::write_line_codes("  `2You gain `%" + common::format_commas(loot.gain) + " `2experience!");
             kit::door_write_line();
         }
-        common::write_line_codes("  `2You steal `$" + std::to_string(gems) + " `2gems!");
-        house_.asleep[static_cast<size_t>(victim)] = 0;
-        changes_.murdered.push_back(victim);
+        common::write_line_codes("  `2You steal `$" + std::to_string(loot.gems) + " `2gems!");
+        left_bed(victim);
         mail_victim(victim, {"`.  `%YOU HAVE BEEN MURDERED!", host::kMailSeparator, invaded_line(),
                              "`.  `0" + me().name() + "`2 has murdered you!",
-                             "`.  `2You lose `$" + common::format_commas(gain) + " `2experience!", ""});
+                             "`.  `2You lose `$" + common::format_commas(loot.gain) + " `2experience!", ""});
         plat::try_delete_file("out." + std::to_string(victim));
         write_house();
         common::more_prompt();
@@ -259,11 +298,18 @@ private:
         kit::door_write_line();
         plat::reseed_random();
         if (plat::random(me().level()) > 4) {
+            // Never more than keeps the caller's gold at 2,000,000,000.
+            double asked = std::min(std::round(share), std::max(0.0, static_cast<double>(kMostGoldInHand - me().gold())));
+            changes_.take = asked;
+            auto taken = static_cast<int32_t>(write_house());
+            if (asked > 0 && taken == 0) {
+                // The safe was emptied, or the team gone, since the look.
+                common::write_line_codes("  `2It appears that they have no money to steal!");
+                common::more_prompt();
+                return false;
+            }
             common::write_line_codes("  `2You did it!");
             kit::door_write_line();
-            // Never more than keeps the caller's gold at 2,000,000,000.
-            changes_.take = std::min(std::round(share), std::max(0.0, static_cast<double>(kMostGoldInHand - me().gold())));
-            auto taken = static_cast<int32_t>(write_house());
             house_.treasury -= taken;
             me().set_gold(me().gold() + taken);
             StoreCaller(s_);
@@ -300,7 +346,7 @@ private:
             t.guard_endurance = static_cast<int16_t>(std::clamp<int32_t>(t.guard_endurance - 10 * c.defense, 1, INT16_MAX));
             t.guard_strength = static_cast<int16_t>(std::clamp<int32_t>(t.guard_strength - 10 * c.strength, 1, INT16_MAX));
         }
-        for (int victim : c.murdered) t.asleep[static_cast<size_t>(victim)] = 0;
+        for (int victim : c.out_of_bed) t.asleep[static_cast<size_t>(victim)] = 0;
         double taken = std::min(c.take, std::floor(std::max(0.0, t.treasury)));
         t.treasury -= taken;
         write_team_record(s_, static_cast<int>(found - teams.begin()), encode_team(t));

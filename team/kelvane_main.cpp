@@ -7,6 +7,7 @@
 #include "kit/door_session.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/paths.hpp"
 #include "platform/val.hpp"
 #include "team/kelvane_main.hpp"
 #include "team/operator_runs.hpp"
@@ -21,6 +22,7 @@ int kelvane_main(int argc, char** argv) {
     auto state = std::make_shared<KelvaneState>();
     KelvaneState& s = *state;
     s.program_dir = kit::door_program_dir();
+    if (argc > 0 && !plat::base_name(argv[0]).empty()) s.program_file = plat::base_name(argv[0]);
     if (argc < 2) {
         ShowUsage();
         return 0;

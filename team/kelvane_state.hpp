@@ -24,6 +24,8 @@ struct KelvaneState {
     // both ending in a separator.
     std::string program_dir;
     std::string host_dir;
+    // The program's own file name as the host started it.
+    std::string program_file = "kelvane";
     // The configuration's second line: kept, not used.
     std::string config_extra;
     // Argument 1 exactly as the host passes it (the node number), and

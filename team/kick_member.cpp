@@ -13,11 +13,14 @@ namespace kelvane {
 
 namespace {
 
-void kick(KelvaneState& s, uint8_t victim) {
+// True when the team's record was found and the member taken off it.
+bool kick(KelvaneState& s, uint8_t victim) {
     common::FileLock lock(s.team_file(), false);
     int index = WriteCallerTeamLocked(s, [&](TeamRecord& t) { t.members[victim] = 0; });
     s.team.members[victim] = 0;
-    if (index >= 0) PostLeaveLocked(s, victim);
+    if (index < 0) return false;
+    PostLeaveLocked(s, victim);
+    return true;
 }
 
 }  // namespace
@@ -47,8 +50,8 @@ void KickOffTeam(KelvaneState& s) {
         kit::door_write_line();
         common::write_codes("`2Are you sure you wish to kick this player off`% " + s.team.name + "`2?`% ");
         if (!answered_yes()) continue;
-        kick(s, victim);
-        MailKickNotice(s, victim);
+        // No kick mail when the team itself is gone.
+        if (kick(s, victim)) MailKickNotice(s, victim);
     }
 }
 

@@ -50,6 +50,7 @@ void TeamOptionsMenu(KelvaneState& s) {
             case 'A': ActionMenu(s); break;
             case 'M':
             case 'J': ManagementMenu(s); break;
+            case 'H': Healers(s); break;
             case 'B': Bank(s); break;
             case 'V': ViewOwnStats(s); break;
             case 'D': CatapultScene(); break;
@@ -78,6 +79,7 @@ void ManagementMenu(KelvaneState& s) {
             case 'L': ListTeamMates(s); break;
             case 'A': TeamBattle(s); break;
             case 'Y': TeamTreasury(s); break;
+            case 'R': ReviveTeamMate(s); break;
             case 'S': SendTeamMessage(s); break;
             case 'P': ChangePassword(s); break;
             case 'Q': return;
@@ -94,6 +96,9 @@ void ActionMenu(KelvaneState& s) {
         common::write_line_codes("         `2(`5P`2)arty                                `2(`5I`2)nvade a House");
         common::write_line_codes("         `2(`5A`2)ttack Team                          `2(`%Q`2)uit");
         switch (menu_key(s)) {
+            case 'T': DoorguardTraining(s); break;
+            case 'G': GetARoom(s); break;
+            case 'P': Partying(s); break;
             case 'I': HouseInvasion(s); break;
             case 'A': TeamBattle(s); break;
             case 'Q': return;

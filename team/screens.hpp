@@ -76,6 +76,19 @@ std::optional<TeamRecord> ChooseEnemyTeam(const KelvaneState& s,
 // "D" of the team options menu, not shown: the catapult scene.
 void CatapultScene();
 
+// The doorguard, the healers, partying and the team house (one file each).
+// "T": buy the team's doorguard dragon and pay for its training.
+void DoorguardTraining(KelvaneState& s);
+// "R": pay to bring a dead team mate back to life.
+void ReviveTeamMate(KelvaneState& s);
+// "H": pay the healers for lost hit points.
+void Healers(KelvaneState& s);
+// "P": one party a day, at the inn, on a date or at the caller's place.
+void Partying(KelvaneState& s);
+// "G": a room for the night in the team house; staying ends the visit
+// (exit code 255) with the caller asleep there.
+void GetARoom(KelvaneState& s);
+
 // ---- the member list of the kick and team-mate screens (member_list.cpp)
 
 // Draws the caller's team's members, numbered from 1 in record-number

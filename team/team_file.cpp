@@ -128,12 +128,17 @@ void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
     std::vector<TeamBytes> records = read_team_file(s);
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i][team_offset::members + s.p] == 0) continue;
+        // A member who enters is awake: the file says so at once, so no
+        // invader takes him for a sleeper while he plays.
+        if (records[i][team_offset::asleep + s.p] != 0) {
+            records[i][team_offset::asleep + s.p] = 0;
+            write_team_record(s, static_cast<int>(i), records[i]);
+        }
         s.team = decode_team(records[i]);
         s.team_base = s.team;
         s.on_team = true;
         s.team_no = static_cast<int>(i);
         s.is_leader = s.team.leader == s.p;
-        s.team.asleep[s.p] = 0;
         break;
     }
     // The notices posted before this read are in it already: a team mate's

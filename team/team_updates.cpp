@@ -128,6 +128,12 @@ void ApplyUpdates(KelvaneState& s) {
         if (index >= 0 && n.update.team == s.team_no) apply(s, n.update, file_lists_caller);
         mark_seen(s, n);
     }
+    // A kick posted before the teams were renumbered carries the team's old
+    // number; the file's member list decides.
+    if (index >= 0 && !file_lists_caller) {
+        s.on_team = false;
+        s.is_leader = false;
+    }
 }
 
 void PassOverUpdatesLocked(KelvaneState& s) {

@@ -22,9 +22,20 @@ void deposit(KelvaneState& s) {
     if (amount > me.gold()) amount = 0;
     // 1 means all gold in hand.
     if (amount == 1) amount = me.gold();
+    if (amount == 0) {
+        MoveTreasury(s, kUpdateDeposit, 0);
+        return;
+    }
+    // The gold leaves the caller's record in the file before it reaches
+    // the safe, so a node killed between the two writes creates no gold.
+    me.set_gold(me.gold() - amount);
+    StoreCaller(s);
     int32_t moved = MoveTreasury(s, kUpdateDeposit, amount);
     s.team.treasury += moved;
-    me.set_gold(me.gold() - moved);
+    if (moved != amount) {
+        me.set_gold(me.gold() + (amount - moved));
+        StoreCaller(s);
+    }
 }
 
 void withdraw(KelvaneState& s) {
@@ -51,12 +62,18 @@ void withdraw(KelvaneState& s) {
         common::write_line_codes("                          `5- `0Team Regulations 3:4");
     } else {
         // What the safe in the file cannot cover is not taken.
+        // The safe in the file is debited first; then the caller's gold and
+        // what is left of his allowance are written at once.
         int32_t moved = MoveTreasury(s, kUpdateWithdrawal, amount);
-        me.set_gold(me.gold() + moved);
         s.team.treasury -= moved;
+        left -= moved;
+        if (moved != 0) {
+            me.set_gold(me.gold() + moved);
+            StoreCaller(s);
+            SaveCallerAllowances(s);
+        }
         kit::door_write_line();
         common::write_line_codes("  `0Done!");
-        left -= moved;
     }
     common::more_prompt();
 }

@@ -56,6 +56,8 @@ struct PlayerSpec {
     int16_t gems = 0;
     uint8_t dead = 0;
     uint8_t online = 0;
+    uint8_t sex = host::kSexMale;
+    int16_t charm = 0;
 };
 
 inline host::PlayerRecord make_player(const PlayerSpec& spec) {
@@ -72,6 +74,8 @@ inline host::PlayerRecord make_player(const PlayerSpec& spec) {
     r.set_gems(spec.gems);
     r.set_dead(spec.dead);
     r.set_online(spec.online);
+    r.set_sex(spec.sex);
+    r.set_charm(spec.charm);
     return r;
 }
 

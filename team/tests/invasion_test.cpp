@@ -168,6 +168,28 @@ TEST(KelvaneInvasion, StealingFromTheTreasury) {
     }
 }
 
+TEST(KelvaneInvasion, ASafeEmptiedWhileTheCallerLooksGivesNothing) {
+    plat::ScriptedRandom random{1, 5};
+    plat::ScopedRandom use(random);
+    Invaders inv({.name = "Ann", .level = 6}, 30, 40, 100);
+    kit::testing::ScriptedCaller caller(no_session());
+    caller.keys("AI2\rS");
+    // A member of the Wolves takes everything out meanwhile.
+    caller.later("Y", [&] {
+        TeamRecord wolves = inv.wolves();
+        wolves.treasury = 0;
+        inv.game.teams({inv.game.teams()[0], wolves});
+    });
+    visit(caller, inv.game, 1, "");
+    std::string seen = plain(caller.transcript());
+    EXPECT_NE(seen.find("  Try it? [Y]: Y\r\n\r\n  It appears that they have no money to steal!\r\n<MORE>"),
+              std::string::npos)
+        << seen;
+    EXPECT_EQ(count_of(seen, "You did it!"), 0u);
+    EXPECT_EQ(inv.game.player(0).gold(), 0);
+    EXPECT_EQ(inv.wolves().treasury, 0);
+}
+
 TEST(KelvaneInvasion, MurderingASleeper) {
     enum class End { murdered, caller_killed, caller_escaped };
     struct Case {
@@ -238,6 +260,62 @@ TEST(KelvaneInvasion, MurderingASleeper) {
             EXPECT_TRUE(inv.game.dir.exists("out.4"));
             EXPECT_EQ(inv.game.dir.read("lognow.txt"), "");
         }
+    }
+}
+
+TEST(KelvaneInvasion, ASleeperWhoIsUpAndAboutCannotBeMurdered) {
+    enum class Up { sly, both, sly_at_the_blow };
+    for (Up up : {Up::sly, Up::both, Up::sly_at_the_blow}) {
+        SCOPED_TRACE(static_cast<int>(up));
+        plat::ScriptedRandom random{0, 3};  // the murder would succeed
+        plat::ScopedRandom use(random);
+        Invaders inv({.name = "Ann", .level = 5, .experience = 1000, .hit_points = 30});
+        // Sly and Rex slept in the Wolves' house; Sly (and Rex) are back in
+        // the game since.
+        std::vector<PlayerSpec> players{{.name = "Ann", .level = 5, .experience = 1000, .hit_points = 30},
+                                        {.name = "Mo"},
+                                        {.name = "Rex", .level = 3, .online = uint8_t(up == Up::both)},
+                                        {.name = "Ida"},
+                                        {.name = "Sly", .level = 4, .experience = 5000, .gems = 7,
+                                         .online = uint8_t(up != Up::sly_at_the_blow)}};
+        inv.game.players(players);
+        TeamRecord wolves = inv.wolves();
+        wolves.asleep[2] = wolves.asleep[4] = 1;
+        inv.game.teams({inv.game.teams()[0], wolves});
+        kit::testing::ScriptedCaller caller(no_session());
+        caller.keys("AI2\rK");
+        caller.later("Y R", [&] {
+            if (up != Up::sly_at_the_blow) return;
+            players[4].online = 1;
+            inv.game.players(players);
+        });
+        visit(caller, inv.game, 1, "");
+        std::string seen = plain(caller.transcript());
+        switch (up) {
+            case Up::sly:
+                EXPECT_NE(seen.find("  It appears that Rex is sleeping here."), std::string::npos) << seen;
+                EXPECT_EQ(inv.game.player(2).dead(), host::kDeadKilled);
+                break;
+            case Up::both:
+                EXPECT_NE(seen.find("  There don't appear to be any people staying in here!\r\n<MORE>"),
+                          std::string::npos)
+                    << seen;
+                EXPECT_EQ(inv.game.player(2).dead(), 0);
+                EXPECT_EQ(inv.wolves().asleep[2], 0);
+                break;
+            case Up::sly_at_the_blow:
+                EXPECT_NE(seen.find("  Kill him? [Y]: Y\r\n\r\n  There don't appear to be any people staying in "
+                                    "here!\r\n<MORE>"),
+                          std::string::npos)
+                    << seen;
+                EXPECT_EQ(count_of(seen, "You make the blow"), 0u);
+                EXPECT_EQ(inv.game.player(0).experience(), 1000);
+                break;
+        }
+        EXPECT_EQ(inv.game.player(4).dead(), 0);
+        EXPECT_EQ(inv.game.player(4).experience(), 5000);
+        EXPECT_EQ(inv.wolves().asleep[4], 0);
+        EXPECT_FALSE(inv.game.dir.exists("mail4.dat"));
     }
 }
 

@@ -156,6 +156,26 @@ TEST(KelvaneFiles, AMateEnteringWhileMovesAreInFlightCountsThemOnce) {
     EXPECT_EQ(bob.team.treasury, 3600);
 }
 
+TEST(KelvaneFiles, AKickHoldsWhenTheTeamsAreRenumberedBeforeTheMemberSeesIt) {
+    Game game;
+    game.players({{"Solo"}, {"Ann"}, {"Bob"}});
+    game.teams({make_team("First", {0}), make_team("Crew", {1, 2}, 1)});
+    KelvaneState solo = game.state(3, 0);
+    KelvaneState ann = game.state(1, 1);
+    KelvaneState bob = game.state(2, 2);
+    {
+        // Ann kicks Bob while Crew is team number 1 ...
+        common::FileLock lock(ann.team_file(), false);
+        ASSERT_EQ(WriteCallerTeamLocked(ann, [](TeamRecord& t) { t.members[2] = 0; }), 1);
+        PostLeaveLocked(ann, 2);
+        // ... and the first team goes before Bob's next key: Crew is 0 now.
+        DeleteTeam(solo, 0);
+    }
+    ApplyUpdates(bob);
+    EXPECT_FALSE(bob.on_team);
+    EXPECT_EQ(bob.team_no, 0);
+}
+
 TEST(KelvaneFiles, NoticesAreAppliedOncePerNodeAndMarkedSeen) {
     Game game;
     game.players({{"P0"}, {"P1"}, {"P2"}, {"Poster"}, {"P4"}, {"Mate"}, {"Other"}});

@@ -133,7 +133,15 @@ TEST(KelvaneVisit, TreasuryWithdrawalsFollowTheDailyAllowance) {
         game.teams({make_team("Crew", {0, 1}, c.leader ? 1 : 0, c.treasury)});
         game.info(1, 1);
         kit::testing::ScriptedCaller caller(no_session());
-        EXPECT_EQ(visit(caller, game, 1, std::string("MY") + c.keys + "R.QQ"), 0);
+        // Both sides of every move are on disk as soon as it is made, not
+        // only when the visit ends.
+        caller.keys(std::string("MY") + c.keys);
+        caller.later("R.QQ", [&] {
+            EXPECT_EQ(game.player(1).gold(), c.gold_after);
+            EXPECT_EQ(game.teams()[0].treasury, c.treasury_after);
+            EXPECT_EQ(game.draw().withdraw_left[1], c.allowance_after);
+        });
+        EXPECT_EQ(visit(caller, game, 1, ""), 0);
         std::string seen = plain(caller.transcript());
         size_t at = 0;
         for (const char* reply : c.replies) {

@@ -286,3 +286,27 @@ class FoundJoinAndWriteOnTheSampleGame(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+@requires("kelvane")
+class ARoomForTheNight(unittest.TestCase):
+    def test_a_caller_who_stays_the_night_sleeps_in_the_team_house(self):
+        game = self.enterContext(TeamGame(
+            [Player(name="Ann", level=3, online=1), Player(name="Bob", level=3)],
+            [team("Crew", [0, 1], 0, 0)]))
+        ann = self.enterContext(game.visit(1, 0, "Ann"))
+        for wait, keys in (("Your command, Ann?", "A"), ("Action Options", "G"),
+                           ("Do you want to stay for the night? [Y]:", "\r")):
+            ann.wait_for(wait)
+            ann.send(keys)
+        ann.wait_for("RETURNING TO THE MUNDANE WORLD...")
+        self.assertEqual(ann.exit_code(), 255)
+
+        self.assertEqual(harness.read_lines(game.file("out.0")),
+                         ["`.`2is asleep in the `0Crew`2 team house.",
+                          os.path.join(game.door, "kelvane") + " *"])
+        self.assertEqual(game.players()[0].online, 0)
+        with open(os.path.join(game.door, "teamfile.dat"), "rb") as f:
+            crew = f.read()
+        asleep = 191  # the asleep flags follow the 150 member flags
+        self.assertEqual(crew[asleep:asleep + 2], b"\x01\x00")

@@ -3,9 +3,10 @@
 // in maint.bat. Two sample teams let the team screens, the treasury, a team
 // battle and a house invasion be tried at once: each team has members to
 // fight and a doorguard at its door, and Hilde sleeps in the Moonlit Blades'
-// house (with the host's sleep marker), a sleeper worth murdering. Brenna,
-// Eamon and Fiona are on neither team, so a new team can be founded (Eamon
-// has the gold) and joined.
+// house (with the host's sleep marker), a sleeper worth murdering. Fiona
+// lies dead in the Iron Wolves, for a team mate to revive. Brenna and Eamon
+// are on neither team, so a new team can be founded (Eamon has the gold)
+// and joined.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -82,7 +83,7 @@ void setup_kelvane(const ProgramSetup& setup) {
     // is led by the level 13 player, the second by the level 12 player and
     // still lists the deleted slot 4, which the MAINT run takes off.
     const std::vector<SampleTeam> teams = {
-        {0, "The Iron Wolves", "HOWL", {0, 3, 7}, {}, 25000.0, 40, 60},
+        {0, "The Iron Wolves", "HOWL", {0, 3, 6, 7}, {}, 25000.0, 40, 60},
         {8, "Moonlit Blades", "SILVER", {8, 2, 4}, {8}, 1200.0, 150, 10},
     };
     std::string file;
