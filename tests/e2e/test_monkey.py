@@ -156,6 +156,8 @@ def kelvane_game():
     rules = {
         os.path.join(door, "teamfile.dat").lower(): own_bytes(set(range(test_kelvane.TEAM_SIZE))),
         "teamdraw.dat": own_bytes({4 * p, 4 * p + 1, 4 * p + 2, 4 * p + 3, 600 + p, 750 + p}),
+        # A team message goes to every member, the sender too.
+        "mail0.dat": appended_lines,
         "mail1.dat": appended_lines,
     }
     return game, lambda node, record: game.visit(node, record, "Someone"), rules
