@@ -4,7 +4,8 @@
 // empty teams. Holds: the configuration lines are cut to their lengths;
 // after the daily reset the table is whole and a table kept for today is
 // left byte for byte; the purge keeps every team with members byte for
-// byte and in order, and leaves a file of whole records.
+// byte and in order, and leaves a damaged file (no whole number of
+// records) as it is.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/error_report.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/testing/fuzz_support.hpp"
@@ -39,8 +41,9 @@ void team_file(const kelvane::KelvaneState& s, const std::string& bytes) {
     const std::string after = file_bytes(s.team_file());
     std::string expected;
     for (const std::string& r : with_members) expected += r;
-    if (with_members.size() * kelvane::kTeamRecordSize == bytes.size() / kelvane::kTeamRecordSize *
-                                                            kelvane::kTeamRecordSize)
+    if (bytes.size() % kelvane::kTeamRecordSize != 0)
+        fuzz_require(after == bytes, "a damaged file stays as it is");
+    else if (with_members.size() * kelvane::kTeamRecordSize == bytes.size())
         fuzz_require(after == bytes, "a file without empty teams stays as it is");
     else
         fuzz_require(after == expected, "the teams with members are kept whole and in order");
@@ -51,6 +54,8 @@ void team_file(const kelvane::KelvaneState& s, const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int entered = ::chdir(fuzz_dir().path().c_str());
     fuzz_require(entered == 0, "the scratch directory is the working directory");
+    // Damage is told to the error log, which would grow with every run.
+    plat::try_delete_file(common::kErrorLog);
     FuzzedDataProvider in(data, size);
     kelvane::KelvaneState s;
     s.program_dir = fuzz_dir().path() + "/";
