@@ -156,6 +156,10 @@ def kelvane_game():
     rules = {
         os.path.join(door, "teamfile.dat").lower(): own_bytes(set(range(test_kelvane.TEAM_SIZE))),
         "teamdraw.dat": own_bytes({4 * p, 4 * p + 1, 4 * p + 2, 4 * p + 3, 600 + p, 750 + p}),
+        # An exit code other than 0 (the room for the night's 255) is logged.
+        "error.log": appended_lines,
+        # The caller's own marker of a night in the team's room.
+        "out.%d" % p: lambda old, new: None if whole_lines(new) else "ends in a cut line",
         # A team message goes to every member, the sender too.
         "mail0.dat": appended_lines,
         "mail1.dat": appended_lines,
