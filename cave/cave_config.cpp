@@ -13,15 +13,17 @@ namespace cave {
 namespace {
 
 // The file's bytes, or nothing when it does not exist. Any other failure to
-// open or read it is a run-time error.
+// open or read it is a run-time error: a file that exists is never taken
+// for a new one (which would then be written over it).
 std::optional<std::string> read_config_bytes(std::string_view path) {
-    plat::FileHandle probe;
-    int code = probe.try_open(path, plat::Access::read, plat::Share::deny_none);
+    plat::FileHandle file;
+    int code = file.try_open(path, plat::Access::read, plat::Share::deny_none);
     if (code == plat::rte::file_not_found || code == plat::rte::path_not_found) return std::nullopt;
     if (code != 0) plat::run_error(code);
-    probe.close();
-    // Gone between the two opens (an uninstall at the console): missing.
-    return plat::read_file(path);
+    std::optional<std::string> bytes = plat::read_from(file, 0);
+    file.close();
+    if (!bytes) plat::run_error(plat::rte::read_past_end);
+    return bytes;
 }
 
 CaveConfig decode_bytes(const std::string& data) {

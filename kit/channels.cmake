@@ -1,5 +1,6 @@
 # The door kit's channels to the caller: telnet socket, native door, serial
-# line and standard input/output, with their worker threads.
+# line and standard input/output, with their writer thread, and the telnet
+# protocol parser.
 add_library(kit_channels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/byte_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/channel_factory.cpp
@@ -8,7 +9,8 @@ add_library(kit_channels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/queued_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serial_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stdio_channel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/telnet_channel.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/telnet_channel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/telnet_parser.cpp)
 target_include_directories(kit_channels PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kit_channels PUBLIC platform PRIVATE project_warnings)
 
@@ -29,6 +31,7 @@ set_target_properties(wcsrv_standin PROPERTIES OUTPUT_NAME "WCSRV")
 drakmoor_add_test(kit_channel_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/channel_queue_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/channel_telnet_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/telnet_parser_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/channel_stdio_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/channel_door32_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/serial_pty_test.cpp

@@ -1,9 +1,9 @@
 // The caller's connection: the byte queue and the channel interface shared
 // by the serial, telnet, native-door and stdio channels.
 //
-// The main thread only puts into the send queue and takes from the receive
-// queue; worker threads move bytes between the queues and the device. Each
-// queue has its own lock and no thread ever holds both.
+// How bytes cross between the queues and the device is each channel's
+// business (see QueuedChannel); each queue has its own lock and no thread
+// ever holds both.
 #pragma once
 
 #include <cstdint>
@@ -85,18 +85,17 @@ public:
     virtual void set_worker_procs(WorkerProc reader, WorkerProc writer) = 0;          // 28
     virtual void worker() = 0;                                                        // 29
 
-    // The thread bodies the kit's worker procs dispatch to (telnet and native
-    // door: reader and writer; serial: worker()).
+    // The thread bodies the kit's worker procs dispatch to.
     virtual void run_reader() {}
     virtual void run_writer() {}
 
-    // A descriptor that becomes readable when bytes arrive in the receive
-    // queue or the caller goes away, so a key wait can sleep in poll() on it
-    // together with the local keyboard. The main thread drains it before it
-    // looks at the queue. -1 when the channel has none (the wait then falls
-    // back to its once-a-second check).
+    // A descriptor that becomes readable when bytes arrive for the program
+    // or the caller goes away, so a key wait can sleep in poll() on it
+    // together with the local keyboard. The main thread calls
+    // clear_arrival() before it asks char_ready(). -1 when the channel has
+    // none (the wait then falls back to its once-a-second check).
     virtual int arrival_fd() const { return -1; }
-    // Drains arrival_fd() before the receive queue is looked at.
+    // Resets arrival_fd() before the channel is asked for bytes.
     virtual void clear_arrival() {}
     // True while a worker that did not end within the stop's wait is still
     // running: the object must then outlive it (the kit keeps it to the end

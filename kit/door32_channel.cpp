@@ -1,6 +1,7 @@
 #include "kit/door32_channel.hpp"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/fd_io.hpp"
 #include "platform/paths.hpp"
@@ -78,6 +79,7 @@ bool Door32Channel::open_port(int) { return start(); }
 
 bool Door32Channel::carrier() {
     if (failed) return false;
+    look_at_device();
     const bool on = connected() && !plat::readable_now(offline_fd_);
     online_.store(on);
     return on;
@@ -90,42 +92,15 @@ bool Door32Channel::reacquire(bool reopen) {
     return start();
 }
 
-void Door32Channel::run_reader() {
-    uint8_t* buf = receive_scratch();
-    while (!stopping()) {
-        clear_wake();
-        const int room = receive_room();
-        plat::WaitItem items[] = {
-            {stop_fd(), plat::io::in, 0},
-            {wake_fd(), plat::io::in, 0},
-            {offline_fd_, plat::io::in, 0},
-            {room > 0 ? available_fd_ : -1, plat::io::in, 0},
-        };
-        plat::wait_io(items, -1);
-        if (stopping()) break;
-        if (items[2].got != 0) {
-            lose_connection("");
-            break;
-        }
-        if (items[3].got == 0) continue;
-        const int want = std::min(room, kReadChunk);
-        const int n = door_read_(buf, want);
-        if (n > 0) deliver(buf, std::min(n, want));
-    }
+plat::IoResult Door32Channel::device_read(uint8_t* buf, int n) {
+    const int got = door_read_(buf, n);
+    if (got <= 0) return plat::IoResult{0, EAGAIN};
+    return plat::IoResult{std::min(got, n), 0};
 }
 
-void Door32Channel::run_writer() {
-    // The library may write to a pipe or socket of its own.
-    plat::block_sigpipe_in_this_thread();
-    std::vector<uint8_t> buf(kMaxHeld);
-    for (;;) {
-        const int n = take_for_sending(buf.data(), kMaxHeld);
-        if (n == 0) break;
-        if (!connected()) continue;
-        // A failed write means the caller is going; the reader sees the
-        // offline event and ends the session.
-        door_write_(buf.data(), n);
-    }
+plat::IoResult Door32Channel::device_write(const uint8_t* buf, int n) {
+    door_write_(buf, n);
+    return plat::IoResult{n, 0};
 }
 
 }  // namespace kit

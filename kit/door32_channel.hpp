@@ -25,9 +25,10 @@
 //          stays readable.
 //
 // The two "event handles" are file descriptors owned by the library; the
-// kit only waits on them (poll) and never reads or closes them. DoorRead and
-// DoorWrite are called from two different kit threads at the same time, and
-// the offline descriptor is also polled from the program's main thread.
+// kit only waits on them (poll) and never reads or closes them. DoorRead is
+// called on the program's thread, which also waits on both descriptors;
+// DoorWrite, which may block, only on the kit's writer thread, so the two
+// may run at the same time.
 #pragma once
 
 #include <atomic>
@@ -58,7 +59,7 @@ public:
     // unloads the library.
     ~Door32Channel() override;
 
-    // Remembers the handle and starts the workers.
+    // Remembers the handle and starts the writer.
     bool open_handle(int handle) override;
     bool open_port_with_line(int port, int baud, char parity, int data, int stop) override;
     bool open_port(int port) override;
@@ -66,13 +67,20 @@ public:
     // descriptor is signalled.
     bool carrier() override;
     int handle() override { return handle_; }
-    // Stops the workers.
+    // Stops the writer.
     void close() override;
-    // true: open_port(0); false: restart the workers unless failed.
+    // true: open_port(0); false: restart the writer unless failed.
     bool reacquire(bool reopen) override;
 
-    void run_reader() override;
-    void run_writer() override;
+protected:
+    // DoorRead: nothing waiting reads as "would block".
+    plat::IoResult device_read(uint8_t* buf, int n) override;
+    // DoorWrite: a failed write means the caller is going, which the
+    // offline descriptor tells; it is not a loss by itself.
+    plat::IoResult device_write(const uint8_t* buf, int n) override;
+    int input_fd() const override { return available_fd_; }
+    int output_fd() const override { return -1; }
+    plat::WaitItem departure() const override { return {offline_fd_, plat::io::in, 0}; }
 
 private:
     using InitFn = int (*)();

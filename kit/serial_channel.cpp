@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
-#include <vector>
 
 #include "platform/serial.hpp"
 
@@ -15,8 +14,7 @@ constexpr char kParamsPrefix[] = "Error setting up communications parameters: #"
 
 }  // namespace
 
-SerialChannel::SerialChannel(std::string device_prefix)
-    : QueuedChannel(Workers::single), prefix_(std::move(device_prefix)) {}
+SerialChannel::SerialChannel(std::string device_prefix) : prefix_(std::move(device_prefix)) {}
 
 SerialChannel::~SerialChannel() { stop_workers(); }
 
@@ -92,10 +90,12 @@ void SerialChannel::set_dtr(bool on) {
 }
 
 bool SerialChannel::carrier() {
-    if (port_ < 0 || failed || !connected()) return false;
+    if (port_ < 0 || failed) return false;
+    look_at_device();
+    if (!connected()) return false;
     unsigned bits = 0;
     if (plat::serial_modem_status(device_fd(), bits)) return (bits & plat::modem::dcd) != 0;
-    // No modem lines: a pty, whose hang-up the worker watches for. What is
+    // No modem lines: a pty, whose hang-up reading it shows. What is
     // no terminal device at all (a file, a pipe, a socket) carries no caller.
     return plat::serial_is_terminal(device_fd());
 }
@@ -126,63 +126,18 @@ bool SerialChannel::reacquire(bool reopen) {
     return port_number_ == -1 ? open_handle(given_) : open_port(port_number_);
 }
 
-void SerialChannel::set_flow_control(int a, int b, int c) {
-    if (port_ >= 0) plat::serial_set_flow_control(device_fd(), a != 0, b != 0, c != 0);
+plat::IoResult SerialChannel::device_read(uint8_t* buf, int n) {
+    plat::IoResult r = device_.read_some(buf, static_cast<size_t>(n));
+    if (r.count == 0 && r.err == 0) {
+        plat::WaitItem item{device_fd(), 0, 0};
+        plat::wait_io(std::span<plat::WaitItem>(&item, 1), 0);
+        if ((item.got & (plat::io::hangup | plat::io::error)) == 0) r.err = EAGAIN;
+    }
+    return r;
 }
 
-void SerialChannel::worker() {
-    plat::block_sigpipe_in_this_thread();
-    uint8_t* buf = receive_scratch();
-    std::vector<uint8_t> out(kMaxHeld);
-    int out_len = 0;
-    int out_pos = 0;
-    bool line_up = connected();
-    const unsigned gone = plat::io::hangup | plat::io::error;
-    while (!stopping()) {
-        clear_wake();
-        const int room = receive_room();
-        if (out_pos == out_len) {
-            out_len = take_queued_now(out.data(), kMaxHeld);
-            out_pos = 0;
-        }
-        if (!line_up) {
-            out_pos = out_len;  // the caller is gone: output is dropped
-            if (out_len > 0) continue;
-        }
-        // Asking for nothing still reports a hang-up, so a full receive
-        // queue does not hide a caller who left.
-        unsigned want = 0;
-        if (room > 0) want |= plat::io::in;
-        if (out_pos < out_len) want |= plat::io::out;
-        plat::WaitItem items[] = {
-            {stop_fd(), plat::io::in, 0}, {wake_fd(), plat::io::in, 0}, {line_up ? device_fd() : -1, want, 0}};
-        plat::wait_io(items, -1);
-        if (stopping()) break;
-        const unsigned got = items[2].got;
-        if ((got & plat::io::in) != 0 && room > 0) {
-            plat::IoResult r = device_.read_some(buf, static_cast<size_t>(std::min(room, kReadChunk)));
-            if (r.count > 0) {
-                deliver(buf, static_cast<int>(r.count));
-            } else if (r.failed() || (got & gone) != 0) {
-                lose_connection("");
-                line_up = false;
-                continue;
-            }
-        } else if ((got & gone) != 0) {
-            lose_connection("");
-            line_up = false;
-            continue;
-        }
-        if ((got & plat::io::out) != 0 && out_pos < out_len) {
-            plat::IoResult r = device_.write_some(out.data() + out_pos, static_cast<size_t>(out_len - out_pos));
-            if (r.count > 0) {
-                out_pos += static_cast<int>(r.count);
-            } else if (r.failed()) {
-                lose_connection("");
-                line_up = false;
-            }
-        }
-    }
+void SerialChannel::set_flow_control(int a, int b, int c) {
+    if (port_ >= 0) plat::serial_set_flow_control(device_fd(), a != 0, b != 0, c != 0);
 }
 
 }  // namespace kit

@@ -2,10 +2,9 @@
 // from the BBS (open_handle) or a port opened by number (open_port: COM n is
 // "/dev/ttyS" + (n - 1)).
 //
-// One worker thread moves bytes both ways: it waits on the device for input
-// (while the receive queue has room) and for output room (while it has bytes
-// to send), together with the stop event and the main thread's wake-ups. An
-// inherited descriptor is used through a private non-blocking open of the
+// The program's thread reads the line itself when it asks for input, and
+// the writer thread sends what is queued (the shared loop of QueuedChannel).
+// An inherited descriptor is used through a private non-blocking open of the
 // same device where the system allows one, so the BBS's flags stay as they
 // were; it is never closed except by an explicit close().
 //
@@ -60,12 +59,22 @@ public:
     // on input (each on when non-zero).
     void set_flow_control(int a, int b, int c) override;
 
-    // The worker thread body, both directions.
-    void worker() override;
-    // The kit binds its reader routine; for this channel it is the worker.
-    void run_reader() override { worker(); }
+    // The worker thread body: the writer.
+    void worker() override { run_writer(); }
+
+protected:
+    // A line set to return at once reads 0 bytes when none wait: that is
+    // the end only once the line hung up.
+    plat::IoResult device_read(uint8_t* buf, int n) override;
+    plat::IoResult device_write(const uint8_t* buf, int n) override {
+        return device_.write_some(buf, static_cast<size_t>(n));
+    }
+    int input_fd() const override { return device_.fd(); }
+    int output_fd() const override { return blocking() ? -1 : device_.fd(); }
+    bool read_after_poll() const override { return blocking(); }
 
 private:
+    bool blocking() const { return device_.mode() == plat::Device::Mode::blocking; }
     int device_fd() const { return device_.fd(); }
 
     std::string prefix_;

@@ -25,18 +25,32 @@ public:
     bool open_handle(int handle) override;
     bool open_port_with_line(int port, int baud, char parity, int data, int stop) override;
     bool open_port(int port) override;
+    // Takes in what waits first, so an end of input is seen at once.
     bool carrier() override;
     int handle() override { return in_fd_; }
-    // Stops the workers and sets a terminal back; the descriptors stay open.
+    // Stops the writer and sets a terminal back; the descriptors stay open.
     void close() override;
 
-    void run_reader() override;
-    void run_writer() override;
+protected:
+    plat::IoResult device_read(uint8_t* buf, int n) override { return in_.read_some(buf, static_cast<size_t>(n)); }
+    plat::IoResult device_write(const uint8_t* buf, int n) override {
+        return out_.write_some(buf, static_cast<size_t>(n));
+    }
+    int input_fd() const override { return in_.fd(); }
+    // A descriptor that could not be made non-blocking is written by the
+    // writer thread alone.
+    int output_fd() const override { return out_.mode() == plat::Device::Mode::blocking ? -1 : out_.fd(); }
+    // Output on a device of its own (not the input's terminal) is watched
+    // for hang-up and error, so a reader that went away on that side ends
+    // the session as well.
+    plat::WaitItem departure() const override { return {separate_output_ ? out_.fd() : -1, 0, 0}; }
+    bool read_after_poll() const override { return in_.mode() == plat::Device::Mode::blocking; }
 
 private:
     int in_fd_;
     int out_fd_;
     bool open_ = false;
+    bool separate_output_ = false;
     plat::Device in_;
     plat::Device out_;
     plat::RawTerminal in_raw_;   // declared first: set back last

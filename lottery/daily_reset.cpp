@@ -49,8 +49,9 @@ void DailyReset(const std::string& program_dir, const plat::LocalDate& today) {
                                   O_CREAT)) == plat::rte::access_denied &&
            plat::clock().tick_ms() - start < kResetWaitMs)
         plat::sleep_ms(kResetStepMs);
-    // Another node keeps it too long: its reset is under way.
-    if (code == plat::rte::access_denied) return;
+    // Another node keeps it longer than a reset takes: going on could check
+    // callers against yesterday's list, so the visit ends with the error.
+    if (code == plat::rte::access_denied) plat::run_error(code);
     std::optional<std::string> text = code == 0 ? plat::read_from(maint, 0) : std::nullopt;
     std::string last = text && !text->empty() ? first_line(*text) : "0";
     if (last == date) return;

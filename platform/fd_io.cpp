@@ -51,6 +51,13 @@ unsigned io_bits(short revents) {
     return got;
 }
 
+// Whether SIGPIPE is ignored by the whole process (the programs set that up
+// at start); a write to a pipe without a reader then just fails.
+bool sigpipe_ignored() {
+    struct sigaction now {};
+    return ::sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
 IoResult result_of(ssize_t r) {
     if (r < 0) return IoResult{0, errno};
     return IoResult{static_cast<long>(r), 0};
@@ -114,6 +121,13 @@ int wait_io(std::span<WaitItem> items, int timeout_ms) {
     }
 }
 
+bool same_device(int a, int b) {
+    struct stat sa {}, sb {};
+    if (a == b) return true;
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool readable_now(int fd) {
     WaitItem item{fd, io::in, 0};
     return wait_io(std::span<WaitItem>(&item, 1), 0) > 0 && (item.got & (io::in | io::hangup)) != 0;
@@ -164,6 +178,7 @@ bool Device::adopt(int fd) {
     original_ = fd;
     fd_ = fd;
     close_fd_ = false;
+    sigpipe_ignored_ = sigpipe_ignored();
     if (S_ISSOCK(st.st_mode)) {
         mode_ = Mode::socket;
         return true;
@@ -196,6 +211,7 @@ void Device::own(int fd) {
     release();
     fd_ = original_ = fd;
     close_fd_ = true;
+    sigpipe_ignored_ = sigpipe_ignored();
     mode_ = Mode::as_is;
 }
 
@@ -217,7 +233,17 @@ IoResult Device::read_some(uint8_t* buf, size_t n) {
 
 IoResult Device::write_some(const uint8_t* buf, size_t n) {
     if (fd_ < 0) return IoResult{0, EBADF};
-    if (mode_ != Mode::socket) return write_fd(fd_, buf, n);
+    if (mode_ != Mode::socket) {
+        if (sigpipe_ignored_) return write_fd(fd_, buf, n);
+        // Any thread may write: SIGPIPE is held off for this one write.
+        sigset_t pipe, before;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe, &before);
+        IoResult r = write_fd(fd_, buf, n);
+        if (sigismember(&before, SIGPIPE) != 1) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return r;
+    }
     for (;;) {
         ssize_t r = ::send(fd_, buf, n, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (r < 0 && errno == EINTR) continue;

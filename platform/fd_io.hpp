@@ -53,6 +53,10 @@ struct WaitItem {
 // items are ready, 0 on time-out.
 int wait_io(std::span<WaitItem> items, int timeout_ms);
 
+// True when both descriptors refer to the same file or device (the same
+// terminal, pipe or socket), whether or not they are the same number.
+bool same_device(int a, int b);
+
 // True when fd is readable (or hung up) right now.
 bool readable_now(int fd);
 
@@ -107,7 +111,8 @@ public:
     Mode mode() const { return mode_; }
     int last_error() const { return last_error_; }
 
-    // Never block (except a write in Mode::blocking, see above).
+    // Never block (except a write in Mode::blocking, see above). Callable
+    // from any thread; a write never raises SIGPIPE.
     IoResult read_some(uint8_t* buf, size_t n);
     IoResult write_some(const uint8_t* buf, size_t n);
 
@@ -117,6 +122,7 @@ private:
     bool close_fd_ = false;
     Mode mode_ = Mode::as_is;
     int last_error_ = 0;
+    bool sigpipe_ignored_ = false;  // by the process, when adopted
 };
 
 }  // namespace plat

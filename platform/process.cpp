@@ -38,7 +38,7 @@ ChildExit decode(int status) {
 
     int null_fd = ::open("/dev/null", O_RDWR);
     int out = spec.output_fd >= 0 ? spec.output_fd : null_fd;
-    ::dup2(null_fd, STDIN_FILENO);
+    ::dup2(spec.input_fd >= 0 ? spec.input_fd : null_fd, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(out, STDERR_FILENO);
     if (null_fd > STDERR_FILENO && null_fd != spec.inherit_fd) ::close(null_fd);

@@ -19,9 +19,10 @@ struct ChildSpec {
     // Every other descriptor this process opened close-on-exec stays closed
     // in the child.
     int inherit_fd = -1;
-    // Where the child's standard output and error go (-1: /dev/null). Its
-    // standard input is always /dev/null.
+    // Where the child's standard output and error go, and where its
+    // standard input comes from (-1: /dev/null).
     int output_fd = -1;
+    int input_fd = -1;
     // The child gets a session of its own, so signals from this process's
     // terminal (Ctrl-C) do not reach it.
     bool new_session = true;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "cave/cave_config.hpp"
 #include "cave/daily_reset.hpp"
 #include "cave/guessing_game.hpp"
 #include "cave/visit.hpp"
+#include "platform/halt.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 using namespace cave;
@@ -89,6 +91,20 @@ TEST(CaveConfigRecord, ATruncatedFileKeepsWhatItHolds) {
     EXPECT_EQ(back.played[3], 1);
     EXPECT_EQ(back.played[100], 0);
     EXPECT_EQ(decode_config({}).host_path, "");
+}
+
+TEST(CaveConfigFile, AFileThatCannotBeReadIsARunTimeErrorNotANewFile) {
+    plat::testing::TempDir dir;
+    std::string path = dir / "orvtime.dat";
+    EXPECT_EQ(ReadConfigFile(path).host_path, "");  // missing: a new file
+    // Opens, but every read fails.
+    std::filesystem::create_symlink("/proc/self/mem", path);
+    try {
+        ReadConfigFile(path);
+        ADD_FAILURE() << "read as a new file";
+    } catch (const plat::RunError& e) {
+        EXPECT_EQ(e.code, plat::rte::read_past_end);
+    }
 }
 
 TEST(CaveConfigFile, TheExitSaveKeepsFlagsOtherNodesSavedMeanwhile) {

@@ -7,6 +7,7 @@
 #include "kit/door_output.hpp"
 #include "lottery/tests/lottery_fixture.hpp"
 #include "platform/files.hpp"
+#include "platform/halt.hpp"
 
 using kit::testing::ScriptedCaller;
 using lottery::testing::Booth;
@@ -234,12 +235,15 @@ TEST(LotteryTurnAway, ASecondNodeStartingTheSameNewDayKeepsTheDaysList) {
     const std::string program_dir = dir.path() + "/";
     const plat::LocalDate today{2026, 12, 11};
     dir.write("MAINT.DAT", "20261210\r\n");
-    // Node 1 is in the middle of its reset: it holds MAINT.DAT.
-    plat::FileHandle node1;
-    ASSERT_EQ(node1.try_open(dir / "MAINT.DAT", plat::Access::read_write, plat::Share::exclusive), 0);
+    // Node 2 starts once node 1 holds MAINT.DAT (opened after the fork, so
+    // node 2 does not share node 1's open file and its lock).
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
     pid_t node2 = ::fork();
     ASSERT_GE(node2, 0);
     if (node2 == 0) {
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) ::_exit(2);
         try {
             lottery::DailyReset(program_dir, today);
         } catch (...) {
@@ -247,6 +251,12 @@ TEST(LotteryTurnAway, ASecondNodeStartingTheSameNewDayKeepsTheDaysList) {
         }
         ::_exit(0);
     }
+    // Node 1 is in the middle of its reset: it holds MAINT.DAT.
+    plat::FileHandle node1;
+    ASSERT_EQ(node1.try_open(dir / "MAINT.DAT", plat::Access::read_write, plat::Share::exclusive), 0);
+    ASSERT_EQ(::write(go[1], "x", 1), 1);
+    ::close(go[0]);
+    ::close(go[1]);
     ::usleep(300 * 1000);
     int status = -1;
     EXPECT_EQ(::waitpid(node2, &status, WNOHANG), 0);  // waits for node 1
@@ -297,4 +307,23 @@ TEST(LotteryStartUp, HostDirectoryComesFromTheConfiguration) {
     EXPECT_EQ(booth.run(caller), 0);
     EXPECT_EQ(host::read_player(host_dir / "player.dat", 2).gold(), 400);
     EXPECT_EQ(booth.dir.read("lottery1.dat"), crlf({"2", "7"}));
+}
+
+// A node that holds MAINT.DAT longer than any reset takes: the visit ends
+// with the access error rather than check callers against yesterday's list.
+TEST(LotteryTurnAway, AResetHeldUpFiveSecondsEndsTheVisit) {
+    plat::testing::TempDir dir;
+    dir.write("MAINT.DAT", "20261210\r\n");
+    plat::FileHandle stuck;
+    ASSERT_EQ(stuck.try_open(dir / "MAINT.DAT", plat::Access::read_write, plat::Share::exclusive), 0);
+    plat::FakeClock clock({2026, 12, 11}, 0);
+    plat::ScopedClock use(clock);
+    try {
+        lottery::DailyReset(dir.path() + "/", {2026, 12, 11});
+        ADD_FAILURE() << "the reset went on";
+    } catch (const plat::RunError& e) {
+        EXPECT_EQ(e.code, plat::rte::access_denied);
+    }
+    EXPECT_GE(clock.tick_ms(), 5000u);
+    EXPECT_EQ(dir.read("MAINT.DAT"), "20261210\r\n");
 }

@@ -71,63 +71,31 @@ void TelnetPeer::request(uint8_t command, uint8_t option, std::string& answers) 
     }
 }
 
+// What the parser reports, turned into data and answers.
+class TelnetPeer::Feed final : public kit::telnet::Sink {
+public:
+    Feed(TelnetPeer& peer, std::string& answers) : peer_(peer), answers_(answers) {}
+    void data(const uint8_t* bytes, int n) override { data_.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)); }
+    void option(uint8_t command, uint8_t option) override { peer_.request(command, option, answers_); }
+    std::string take() { return std::move(data_); }
+
+private:
+    TelnetPeer& peer_;
+    std::string& answers_;
+    std::string data_;
+};
+
 std::string TelnetPeer::feed(std::string_view in, std::string& answers) {
-    std::string data;
-    for (char ch : in) {
-        auto c = static_cast<uint8_t>(ch);
-        switch (state_) {
-        case State::data:
-            if (c == tn::iac)
-                state_ = State::iac;
-            else
-                data += ch;
-            break;
-        case State::iac:
-            if (c == tn::iac) {
-                data += ch;
-                state_ = State::data;
-            } else if (c >= tn::will) {
-                command_ = c;
-                state_ = State::option;
-            } else if (c == tn::sb) {
-                state_ = State::sub;
-            } else {
-                state_ = State::data;  // a two-byte command
-            }
-            break;
-        case State::option:
-            request(command_, c, answers);
-            state_ = State::data;
-            break;
-        case State::sub:
-            if (c == tn::iac) state_ = State::sub_iac;
-            break;
-        case State::sub_iac:
-            // IAC SE ends it; IAC IAC is a data byte inside it; any other
-            // command ends it and is taken as that command.
-            if (c == tn::se) {
-                state_ = State::data;
-            } else if (c == tn::iac) {
-                state_ = State::sub;
-            } else if (c >= tn::will) {
-                command_ = c;
-                state_ = State::option;
-            } else {
-                state_ = State::data;
-            }
-            break;
-        }
-    }
-    return data;
+    Feed sink(*this, answers);
+    parser_.feed(reinterpret_cast<const uint8_t*>(in.data()), static_cast<int>(in.size()), sink);
+    return sink.take();
 }
 
 std::string TelnetPeer::escape(std::string_view data) {
-    std::string out;
-    out.reserve(data.size());
-    for (char ch : data) {
-        out += ch;
-        if (static_cast<uint8_t>(ch) == tn::iac) out += ch;
-    }
+    std::string out(2 * data.size(), '\0');
+    const int n = kit::telnet::Parser::escape(reinterpret_cast<const uint8_t*>(data.data()),
+                                              static_cast<int>(data.size()), reinterpret_cast<uint8_t*>(out.data()));
+    out.resize(static_cast<size_t>(n));
     return out;
 }
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/telnet_bytes.hpp"
+#include "kit/telnet_parser.hpp"
 
 namespace sandbox {
 
@@ -48,11 +48,10 @@ public:
     bool their_option(uint8_t option) const { return theirs_on_[option]; }
 
 private:
-    enum class State : uint8_t { data, iac, option, sub, sub_iac };
+    class Feed;
     void request(uint8_t command, uint8_t option, std::string& answers);
 
-    State state_ = State::data;
-    uint8_t command_ = 0;
+    kit::telnet::Parser parser_;
     std::array<bool, 256> ours_ok_{};
     std::array<bool, 256> theirs_ok_{};
     std::array<bool, 256> ours_on_{};
