@@ -12,6 +12,7 @@ import test_lottery
 import test_orvtime
 import test_runelot
 from harness import Player, requires, write_lines
+from test_monkey import linger
 
 CALLER = 0
 
@@ -20,7 +21,7 @@ def visit_and_hang_up(visit, node, record, seconds=1.0):
     """A caller who looks for a moment and hangs up; the program's exit code
     and what it wrote on its standard output and error."""
     with visit(node, record) as caller:
-        caller.pump(seconds)
+        linger(caller, seconds)
         caller.hang_up()
         code = caller.exit_code(timeout=5)
         with open(caller.log_path, "rb") as f:

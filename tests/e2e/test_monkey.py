@@ -63,6 +63,13 @@ def monkey_keys(rng):
     return line + b"\r", False
 
 
+def linger(caller, seconds):
+    """Takes what the program sends for that long (or until it hangs up)."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end and not caller.closed:
+        caller.pump(0.05)
+
+
 def play_monkey(caller, rng):
     """Types at random until a random moment, then hangs up. Returns when
     the hang-up happened (or the program ended first), and what was typed."""
@@ -212,7 +219,7 @@ class MonkeyCaller(unittest.TestCase):
             # A first caller makes the program's own files, as a day's first
             # visit does; he leaves at once.
             with visit(2, WARM_UP) as first:
-                first.pump(1.0)
+                linger(first, 1.0)
                 first.hang_up()
                 first.exit_code(timeout=HANG_UP_WITHIN)
             before = snapshot(game.path)
