@@ -210,7 +210,13 @@ class MonkeyCaller(unittest.TestCase):
         seed = first_seed()
         for n in range(SEEDS_PER_PROGRAM):
             with self.subTest(seed=seed + n):
-                self.one_visit(make_game, seed + n)
+                try:
+                    self.one_visit(make_game, seed + n)
+                except AssertionError:
+                    raise
+                except Exception as e:  # an error of the test's own side, with the seed that replays it
+                    raise AssertionError("seed %d (DRAKMOOR_MONKEY_SEED=%d replays it): %r" %
+                                         (seed + n, seed + n, e)) from e
 
     def one_visit(self, make_game, seed):
         what = "seed %d (DRAKMOOR_MONKEY_SEED=%d replays it)" % (seed, seed)
