@@ -1,9 +1,8 @@
-// Support for the libFuzzer targets (the fuzz/ folders): the input as text,
-// a scratch directory for readers that take a file, and the check that
-// stops the fuzzer with the property that failed.
+// Support for the libFuzzer targets (the fuzz/ folders): a scratch
+// directory for readers that take a file, and the check that stops the
+// fuzzer with the property that failed.
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,10 +11,6 @@
 #include "platform/testing/temp_dir.hpp"
 
 namespace plat::testing {
-
-inline std::string_view fuzz_text(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
 
 // One scratch directory for the whole fuzzing process, removed at its end.
 inline const TempDir& fuzz_dir() {

@@ -8,14 +8,12 @@
 // records) as it is.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "common/error_report.hpp"
 #include "platform/files.hpp"
-#include "platform/halt.hpp"
 #include "platform/testing/fuzz_support.hpp"
 #include "team/team_files.hpp"
 
@@ -52,8 +50,9 @@ void team_file(const kelvane::KelvaneState& s, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const int entered = ::chdir(fuzz_dir().path().c_str());
-    fuzz_require(entered == 0, "the scratch directory is the working directory");
+    // The allowance table and the day file are in the working directory.
+    static const bool entered = (std::filesystem::current_path(fuzz_dir().path()), true);
+    (void)entered;
     // Damage is told to the error log, which would grow with every run.
     plat::try_delete_file(common::kErrorLog);
     FuzzedDataProvider in(data, size);
