@@ -47,12 +47,24 @@ void team_file(const kelvane::KelvaneState& s, const std::string& bytes) {
         fuzz_require(after == expected, "the teams with members are kept whole and in order");
 }
 
+// The allowance table and the day file are in the working directory: the
+// scratch directory while an input runs, and libFuzzer's own directory
+// (its corpus paths may be relative to it) between inputs.
+class InScratch {
+public:
+    InScratch() { std::filesystem::current_path(fuzz_dir().path()); }
+    ~InScratch() { std::filesystem::current_path(was_); }
+    InScratch(const InScratch&) = delete;
+    InScratch& operator=(const InScratch&) = delete;
+
+private:
+    std::filesystem::path was_ = std::filesystem::current_path();
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The allowance table and the day file are in the working directory.
-    static const bool entered = (std::filesystem::current_path(fuzz_dir().path()), true);
-    (void)entered;
+    const InScratch in_scratch;
     // Damage is told to the error log, which would grow with every run.
     plat::try_delete_file(common::kErrorLog);
     FuzzedDataProvider in(data, size);
