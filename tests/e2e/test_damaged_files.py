@@ -12,16 +12,19 @@ import test_lottery
 import test_orvtime
 import test_runelot
 from harness import Player, requires, write_lines
-from test_monkey import linger
 
 CALLER = 0
 
 
-def visit_and_hang_up(visit, node, record, seconds=1.0):
-    """A caller who looks for a moment and hangs up; the program's exit code
-    and what it wrote on its standard output and error."""
+def visit_and_hang_up(visit, node, record, ready=None):
+    """A caller who hangs up once ready is on the screen (without it, once
+    the program has ended by itself); the program's exit code and what it
+    wrote on its standard output and error."""
     with visit(node, record) as caller:
-        linger(caller, seconds)
+        if ready:
+            caller.wait_for(ready, timeout=15)
+        else:
+            caller.exit_code(timeout=15)
         caller.hang_up()
         code = caller.exit_code(timeout=5)
         with open(caller.log_path, "rb") as f:
@@ -53,31 +56,31 @@ class DamagedFiles(unittest.TestCase):
         game = self.enterContext(test_kelvane.TeamGame(
             players, [test_kelvane.team("Crew", [0, 1], 0, 100), test_kelvane.team("Two", [2], 2, 50)]))
         visit = lambda node, record: game.visit(node, record, "Someone")
-        visit_and_hang_up(visit, 2, 2)
+        visit_and_hang_up(visit, 2, 2, "Team Options")
         return game, visit
 
     def test_kelvane_team_file_cut_short_is_logged_and_left_as_it_is(self):
         game, visit = self.kelvane()
         team_file = os.path.join(game.door, "teamfile.dat")
         damaged = cut(team_file, test_kelvane.TEAM_SIZE + 200)
-        visit_and_hang_up(visit, 1, CALLER)
+        visit_and_hang_up(visit, 1, CALLER, "Team Options")
         self.assertIn("teamfile.dat is damaged: %d bytes" % len(damaged), error_log(game))
         self.assertEqual(read(team_file), damaged)
 
     def test_kelvane_allowance_table_cut_short_is_logged(self):
         game, visit = self.kelvane()
         cut(game.file("teamdraw.dat"), 500)
-        visit_and_hang_up(visit, 1, CALLER)
+        visit_and_hang_up(visit, 1, CALLER, "Team Options")
         self.assertIn("teamdraw.dat is damaged", error_log(game))
         self.assertEqual(len(read(game.file("teamdraw.dat"))), 900)
 
     def test_orvtime_data_file_cut_short_is_logged_and_keeps_what_it_held(self):
         game = self.enterContext(test_orvtime.CaveGame(test_orvtime.bo_ann_and_cy()))
         visit = lambda node, record: game.visit(node, record, "Someone")
-        visit_and_hang_up(visit, 2, 2)
+        visit_and_hang_up(visit, 2, 2, "Shall you enter?")
         data = os.path.join(game.door, "orvtime.dat")
         damaged = cut(data, 300)
-        visit_and_hang_up(visit, 1, CALLER)
+        visit_and_hang_up(visit, 1, CALLER, "Shall you enter?")
         self.assertIn("orvtime.dat is damaged: 300 bytes, not 406.", error_log(game))
         after = read(data)
         self.assertEqual(len(after), test_orvtime.CONFIG_SIZE)
@@ -87,18 +90,18 @@ class DamagedFiles(unittest.TestCase):
     def test_grumbold_data_file_cut_short_is_told_on_standard_error(self):
         game = self.enterContext(test_grumbold.NeighbourGame(
             [test_grumbold.player(i, n) for i, n in enumerate(["Ann", "Bob", "Cid"])]))
-        visit_and_hang_up(game.visit, 2, 2)
+        visit_and_hang_up(game.visit, 2, 2, "You decide to...")
         cut(os.path.join(game.door, "GRUMBOLD.DAT"), 700)
-        _, output = visit_and_hang_up(game.visit, 1, CALLER)
+        _, output = visit_and_hang_up(game.visit, 1, CALLER, "You decide to...")
         self.assertIn("grumbold: GRUMBOLD.DAT is damaged: 700 bytes, not 1322.", output)
 
     def test_runelot_flags_cut_short_are_told_and_only_the_callers_byte_is_written(self):
         game = self.enterContext(test_runelot.LottoGame(test_runelot.three_players()))
-        visit_and_hang_up(game.visit, 2, 2)
+        visit_and_hang_up(game.visit, 2, 2, "narrow path")
         flags = os.path.join(game.door, "runeplay.dat")
         with open(flags, "wb") as f:
             f.write(bytes([0, 0, 1, 1, 0, 1, 0, 1, 1, 0]))
-        _, output = visit_and_hang_up(game.visit, 1, CALLER)
+        _, output = visit_and_hang_up(game.visit, 1, CALLER, "narrow path")
         self.assertIn("runelot: runeplay.dat is damaged: 10 bytes, not 150.", output)
         self.assertEqual(read(flags)[1:], bytes([0, 1, 1, 0, 1, 0, 1, 1, 0]))
 

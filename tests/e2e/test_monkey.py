@@ -63,13 +63,6 @@ def monkey_keys(rng):
     return line + b"\r", False
 
 
-def linger(caller, seconds):
-    """Takes what the program sends for that long (or until it hangs up)."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end and not caller.closed:
-        caller.pump(0.05)
-
-
 def play_monkey(caller, rng):
     """Types at random until a random moment, then hangs up. Returns when
     the hang-up happened (or the program ended first), and what was typed."""
@@ -171,14 +164,14 @@ def kelvane_game():
         "mail0.dat": appended_lines,
         "mail1.dat": appended_lines,
     }
-    return game, lambda node, record: game.visit(node, record, "Someone"), rules
+    return game, lambda node, record: game.visit(node, record, "Someone"), rules, "Team Options"
 
 
 def orvtime_game():
     game = test_orvtime.CaveGame(test_orvtime.bo_ann_and_cy())
     door = os.path.relpath(game.door, game.path)
     rules = {os.path.join(door, "orvtime.dat").lower(): own_bytes({test_orvtime.PLAYED + CALLER})}
-    return game, lambda node, record: game.visit(node, record, "Someone"), rules
+    return game, lambda node, record: game.visit(node, record, "Someone"), rules, "Shall you enter?"
 
 
 def lottery_game():
@@ -187,21 +180,21 @@ def lottery_game():
     door = os.path.relpath(game.door, game.path)
     rules = {os.path.join(door, name).lower(): appended_lines
              for name in test_lottery.TICKET_FILES + ("users.dat",)}
-    return game, lambda node, record: game.visit(node, record, "Someone"), rules
+    return game, lambda node, record: game.visit(node, record, "Someone"), rules, "Press any key to continue.."
 
 
 def runelot_game():
     game = test_runelot.LottoGame(test_runelot.three_players())
     door = os.path.relpath(game.door, game.path)
     rules = {os.path.join(door, "runeplay.dat").lower(): own_bytes({CALLER})}
-    return game, game.visit, rules
+    return game, game.visit, rules, "narrow path"
 
 
 def grumbold_game():
     game = test_grumbold.NeighbourGame([test_grumbold.player(i, n) for i, n in enumerate(["Monkey", "Bo", "Warm"])])
     door = os.path.relpath(game.door, game.path)
     rules = {os.path.join(door, "grumbold.dat").lower(): own_bytes({CALLER})}
-    return game, game.visit, rules
+    return game, game.visit, rules, "You decide to..."
 
 
 @requires("kelvane", "orvtime", "lottery", "runelot", "grumbold")
@@ -220,12 +213,12 @@ class MonkeyCaller(unittest.TestCase):
 
     def one_visit(self, make_game, seed):
         what = "seed %d (DRAKMOOR_MONKEY_SEED=%d replays it)" % (seed, seed)
-        game, visit, rules = make_game()
+        game, visit, rules, ready = make_game()
         with game:
             # A first caller makes the program's own files, as a day's first
-            # visit does; he leaves at once.
+            # visit does; he leaves as soon as it has.
             with visit(2, WARM_UP) as first:
-                linger(first, 1.0)
+                first.wait_for(ready, timeout=15)
                 first.hang_up()
                 first.exit_code(timeout=HANG_UP_WITHIN)
             before = snapshot(game.path)
