@@ -1,6 +1,7 @@
 #include "kit/comm_channel.hpp"
 #include "kit/door32_channel.hpp"
 #include "kit/serial_channel.hpp"
+#include "kit/socket_channel.hpp"
 #include "kit/stdio_channel.hpp"
 #include "kit/telnet_channel.hpp"
 
@@ -16,5 +17,9 @@ std::unique_ptr<CommChannel> make_channel(int comm_type) {
 }
 
 std::unique_ptr<CommChannel> make_stdio_channel() { return std::make_unique<StdioChannel>(); }
+
+std::unique_ptr<CommChannel> make_connect_channel(std::string address) {
+    return std::make_unique<SocketChannel>(std::move(address));
+}
 
 }  // namespace kit

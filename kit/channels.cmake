@@ -1,5 +1,5 @@
 # The door kit's channels to the caller: telnet socket, native door, serial
-# line and standard input/output, with their writer thread, and the telnet
+# line, standard input/output and a socket connected back to the BBS, with their writer thread, and the telnet
 # protocol parser.
 add_library(kit_channels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/byte_queue.cpp
@@ -8,6 +8,7 @@ add_library(kit_channels STATIC
   ${CMAKE_CURRENT_LIST_DIR}/native_door_login.cpp
   ${CMAKE_CURRENT_LIST_DIR}/queued_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/serial_channel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/socket_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stdio_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/telnet_channel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/telnet_parser.cpp)
@@ -33,6 +34,7 @@ drakmoor_add_test(kit_channel_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/channel_telnet_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/telnet_parser_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/channel_stdio_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/channel_socket_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/channel_door32_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/serial_pty_test.cpp
   LIBS kit_channels)

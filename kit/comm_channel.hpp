@@ -112,4 +112,8 @@ std::unique_ptr<CommChannel> make_channel(int comm_type);
 // filtering, no local mirror.
 std::unique_ptr<CommChannel> make_stdio_channel();
 
+// A channel on a socket connected to a loopback address ("[host:]port") when
+// it is opened (the -C switch): plain bytes, no telnet filtering.
+std::unique_ptr<CommChannel> make_connect_channel(std::string address);
+
 }  // namespace kit

@@ -30,6 +30,27 @@ constexpr std::array<char16_t, 128> kHigh{
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+// The bits a UTF-8 lead byte carries and how many continuation bytes follow
+// it; false for a byte that cannot start a character.
+bool utf8_lead(uint8_t b, char32_t& code, int& more) {
+    if (b < 0x80) {
+        code = b;
+        more = 0;
+    } else if ((b & 0xE0) == 0xC0) {
+        code = b & 0x1F;
+        more = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+        code = b & 0x0F;
+        more = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+        code = b & 0x07;
+        more = 3;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 char32_t cp437_to_unicode(uint8_t byte) {
@@ -77,25 +98,13 @@ std::string cp437_to_utf8(std::string_view text) {
 std::string utf8_to_cp437(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
-        auto b = static_cast<uint8_t>(text[i]);
         char32_t c;
-        size_t len;
-        if (b < 0x80) {
-            c = b;
-            len = 1;
-        } else if ((b & 0xE0) == 0xC0) {
-            c = b & 0x1F;
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            c = b & 0x0F;
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            c = b & 0x07;
-            len = 4;
-        } else {
+        int more;
+        if (!utf8_lead(static_cast<uint8_t>(text[i]), c, more)) {
             ++i;
             continue;
         }
+        const size_t len = static_cast<size_t>(more) + 1;
         if (i + len > text.size()) break;
         for (size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<uint8_t>(text[i + k]) & 0x3F);
         i += len;
@@ -106,6 +115,38 @@ std::string utf8_to_cp437(std::string_view text) {
         }
     }
     return out;
+}
+
+std::string cp437_to_utf8_stream(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    for (char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80)
+            out += c;
+        else
+            append_utf8(out, cp437_to_unicode(b));
+    }
+    return out;
+}
+
+void Utf8Decoder::feed(uint8_t byte, std::string& out) {
+    if (left_ > 0) {
+        if ((byte & 0xC0) == 0x80) {
+            code_ = (code_ << 6) | (byte & 0x3F);
+            if (--left_ == 0) {
+                // An over-long form of an ASCII byte maps below 128 and is
+                // dropped with the control glyphs.
+                const uint8_t m = unicode_to_cp437(code_);
+                if (m >= 0x80) out += static_cast<char>(m);
+            }
+            return;
+        }
+        left_ = 0;  // cut short: what came of it is dropped, this byte starts afresh
+    }
+    // A stray continuation byte or an invalid lead byte is dropped.
+    if (!utf8_lead(byte, code_, left_)) return;
+    if (left_ == 0) out += static_cast<char>(byte);
 }
 
 }  // namespace kit

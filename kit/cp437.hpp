@@ -20,4 +20,24 @@ std::string cp437_to_utf8(std::string_view text);
 // Converts UTF-8 text to CP437; characters without a CP437 form are dropped.
 std::string utf8_to_cp437(std::string_view text);
 
+// CP437 output for a caller whose terminal is UTF-8: bytes 128-255 as the
+// characters they show; control bytes and ASCII stay as they are, so the
+// terminal still obeys CR, LF, BS and ESC sequences.
+std::string cp437_to_utf8_stream(std::string_view bytes);
+
+// What a caller on a UTF-8 terminal types, decoded to CP437 one received
+// byte at a time, so a character split over several reads comes out once,
+// whole. ASCII passes as it is; a character whose CP437 form is not in
+// 128-255 (none, or a control byte's glyph) is dropped, and so is a
+// malformed or over-long sequence.
+class Utf8Decoder {
+public:
+    // Appends to out the byte that `byte` completes, if any.
+    void feed(uint8_t byte, std::string& out);
+
+private:
+    char32_t code_ = 0;
+    int left_ = 0;      // continuation bytes still to come
+};
+
 }  // namespace kit

@@ -14,7 +14,6 @@ namespace kit {
 
 namespace {
 
-constexpr char kBs = 8;
 constexpr char kLf = 10;
 constexpr char kCr = 13;
 constexpr char kCtrlY = 25;
@@ -23,12 +22,22 @@ constexpr int32_t kCheckIntervalMs = 1001;
 
 bool local_key_pressed(Kit& k) { return k.env.keyboard && k.env.keyboard->key_pressed(); }
 
-bool remote_byte_waiting(Kit& k) { return k.held_remote.has_value() || (k.channel && k.channel->char_ready()); }
+// With the -U switch the caller's bytes go through the decoder first, and
+// only whole characters count as waiting.
+bool remote_byte_waiting(Kit& k) {
+    if (!k.remote_keys.empty()) return true;
+    if (!k.channel) return false;
+    if (!k.utf8_caller) return k.channel->char_ready();
+    while (k.remote_keys.empty() && k.channel->char_ready())
+        k.caller_decoder.feed(k.channel->read_char(), k.remote_keys);
+    return !k.remote_keys.empty();
+}
 
+// Called only when remote_byte_waiting said so.
 uint8_t take_remote_byte(Kit& k) {
-    if (k.held_remote) {
-        uint8_t b = *k.held_remote;
-        k.held_remote.reset();
+    if (!k.remote_keys.empty()) {
+        const auto b = static_cast<uint8_t>(k.remote_keys.front());
+        k.remote_keys.erase(0, 1);
         return b;
     }
     return k.channel->read_char();
@@ -81,7 +90,7 @@ int ms_until(uint64_t deadline_ms) {
 // started session without either waits like any other, until its idle or
 // time limit ends it.
 bool nobody_can_type(const Kit& k) {
-    return !k.session.timers_running && !k.channel && !k.held_remote && !k.env.keyboard;
+    return !k.session.timers_running && !k.channel && k.remote_keys.empty() && !k.env.keyboard;
 }
 
 // A local keyboard whose terminal hung up is dropped; a local session that
@@ -245,7 +254,7 @@ char door_read_key() {
                     // Not a CR LF pair: the CR is the key and the other byte
                     // stays for the next read; the filter is off for good.
                     k.crlf_filter = false;
-                    k.held_remote = next;
+                    k.remote_keys.insert(k.remote_keys.begin(), static_cast<char>(next));
                 }
             }
         }
@@ -263,7 +272,7 @@ std::string door_input_line(int max) {
     for (;;) {
         char key = door_read_key();
         if (key == kCr) break;
-        if (key == kBs) {
+        if (is_backspace(key)) {
             if (!text.empty()) {
                 text.pop_back();
                 door_write("\b \b");
@@ -310,7 +319,7 @@ std::string door_edit_field(std::string_view initial, std::string_view allowed, 
     for (;;) {
         key = door_read_key();
         if (key == kEsc || (key == kCr && !text.empty())) break;
-        if (key == kBs && !text.empty()) {
+        if (is_backspace(key) && !text.empty()) {
             text.pop_back();
             door_write("\b \b");
             if (text.size() >= static_cast<size_t>(width)) draw_field(text, mask, start, width);
@@ -338,7 +347,8 @@ void door_carrier_lost() {
     local_clear_screen();
     local_write_line("");
     local_write_line("   Caller Dropped Carrier.  Returning To BBS...");
-    plat::sleep_ms(1500);
+    // A BBS that hangs up (a hang-up signal) wants the node back at once.
+    if (!plat::hangup_requested()) plat::sleep_ms(1500);
     if (k.flavour == Flavour::grumbold)
         local_write_line("com num: " + std::to_string(k.session.comm_handle) +
                          " .. com type: " + std::to_string(k.session.comm_type));

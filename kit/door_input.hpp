@@ -33,6 +33,9 @@ void door_wait_until(uint64_t deadline_ms);
 // session and no terminal (a nightly batch) it returns CR at once.
 char door_read_key();
 bool door_last_key_local();
+// Whether a key erases the character before the cursor: BS (8), or DEL
+// (127), which most terminals send for their Backspace key.
+inline bool is_backspace(char key) { return key == 8 || key == 127; }
 // Simple line input of at most max characters, echoed.
 std::string door_input_line(int max);
 // Field editor: see the kit's documentation of the allowed keys.

@@ -118,9 +118,8 @@ void send_out(const std::string& out) {
     Kit& k = the_kit();
     if (k.channel && k.output_holds > 0) {
         k.held_output += out;
-    } else if (k.channel) {
-        int queued = 0;
-        k.channel->send_buffer(reinterpret_cast<const uint8_t*>(out.data()), static_cast<int>(out.size()), queued);
+    } else {
+        send_to_caller(out);
     }
     local_show(out);
 }

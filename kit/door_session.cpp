@@ -1,5 +1,7 @@
 #include "kit/door_session.hpp"
 
+#include <optional>
+
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "kit/drop_files.hpp"
@@ -23,6 +25,8 @@ struct CommandLine {
     bool telnet = false;
     bool winserver = false;
     bool stdio = false;
+    std::optional<std::string> connect_to;  // -C
+    bool utf8 = false;
 };
 
 std::string upper(std::string_view s) {
@@ -48,6 +52,8 @@ CommandLine scan_command_line(Kit& k) {
             case 'T': cl.telnet = true; break;
             case 'W': cl.winserver = true; break;
             case 'S': cl.stdio = true; break;
+            case 'C': cl.connect_to = value; break;
+            case 'U': cl.utf8 = true; break;
             default:
                 if (k.hooks.on_unknown_switch) k.hooks.on_unknown_switch(letter, value);
                 break;
@@ -98,12 +104,18 @@ void bind_workers(CommChannel& channel) {
     channel.set_worker_procs([](CommChannel& c) { c.run_reader(); }, [](CommChannel& c) { c.run_writer(); });
 }
 
+// The channel a switch names (-S, -C), whatever the drop file says; nullptr
+// when none does.
+std::unique_ptr<CommChannel> switched_channel(Kit& k) {
+    if (k.stdio_caller) return k.env.stdio_factory ? k.env.stdio_factory() : nullptr;
+    return k.env.connect_factory ? k.env.connect_factory(*k.connect_address) : nullptr;
+}
+
 // Opens the caller's channel; false when there is no caller to talk to.
 bool open_channel(Kit& k) {
     DoorSession& s = k.session;
-    if (k.stdio_caller) {
-        if (!k.env.stdio_factory) return false;
-        k.channel = k.env.stdio_factory();
+    if (k.stdio_caller || k.connect_address) {
+        k.channel = switched_channel(k);
         if (!k.channel) return false;
         bind_workers(*k.channel);
         return k.channel->open_handle(0) && k.channel->carrier();
@@ -140,8 +152,9 @@ void kit_exit_hook() {
     door_set_attr(7);
     if (k.channel) {
         // Let what the caller has not received yet go out before the channel
-        // goes (the caller's last screen), but never wait long for it.
-        for (int i = 0; i < 200 && k.channel->carrier(); ++i) {
+        // goes (the caller's last screen), but never wait long for it, and
+        // not at all once the BBS has hung up.
+        for (int i = 0; i < 200 && !plat::hangup_requested() && k.channel->carrier(); ++i) {
             int in_free = 0, out_free = 0, in_used = 0, out_used = 0;
             k.channel->buffer_status(in_free, out_free, in_used, out_used);
             if (out_used == 0) break;
@@ -180,7 +193,9 @@ void door_usage_screen() {
              std::string("  -L         LOCAL MODE"), std::string("  -N         NODE NUMBER"),
              std::string("  -T         -H PARAMETER IS A SOCKET HANDLE"),
              std::string("  -W         WINSERVER DOOR32 MODE"),
-             std::string("  -S         CALLER IS ON STDIN/STDOUT"), std::string(), std::string(" Examples:"),
+             std::string("  -S         CALLER IS ON STDIN/STDOUT"),
+             std::string("  -C         [HOST:]PORT ON THIS MACHINE TO CONNECT TO"),
+             std::string("  -U         CALLER'S TERMINAL USES UTF-8"), std::string(), std::string(" Examples:"),
              std::string(), " " + prog + " -L", std::string("  -  Run In Local Mode"),
              " " + prog + " -H1000 -N3 -T", std::string("  -  Open Socket Handle 1000 On Node #3"),
              " " + prog + " -DC:\\TELEHUB\\NODE1\\DOOR32.SYS", std::string("  -  Load Settings From DOOR32.SYS"),
@@ -230,6 +245,8 @@ void door_start() {
     Kit& k = the_kit();
     CommandLine cl = scan_command_line(k);
     k.stdio_caller = cl.stdio;
+    k.connect_address = cl.connect_to;
+    k.utf8_caller = cl.utf8;
     if (cl.stdio) {
         // The caller is on standard input and output: no mirror there, and
         // no local keyboard.

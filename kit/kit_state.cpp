@@ -24,6 +24,7 @@ KitEnvironment real_environment() {
     if (plat::stdin_is_terminal()) env.keyboard = std::make_unique<TerminalKeyboard>();
     env.channel_factory = [](int comm_type) { return make_channel(comm_type); };
     env.stdio_factory = [] { return make_stdio_channel(); };
+    env.connect_factory = [](const std::string& address) { return make_connect_channel(address); };
     env.native_login = [](DoorSession& s) { return native_door_login(s); };
     return env;
 }
@@ -54,14 +55,24 @@ void local_show(std::string_view bytes) {
     refresh_mirror();
 }
 
+void send_to_caller(std::string_view bytes) {
+    Kit& k = the_kit();
+    if (!k.channel) return;
+    std::string utf8;
+    if (k.utf8_caller) {
+        utf8 = cp437_to_utf8_stream(bytes);
+        bytes = utf8;
+    }
+    int queued = 0;
+    k.channel->send_buffer(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), queued);
+}
+
 void send_held_output() {
     Kit& k = the_kit();
     if (k.held_output.empty()) return;
     std::string out = std::move(k.held_output);
     k.held_output.clear();
-    if (!k.channel) return;
-    int queued = 0;
-    k.channel->send_buffer(reinterpret_cast<const uint8_t*>(out.data()), static_cast<int>(out.size()), queued);
+    send_to_caller(out);
 }
 
 bool session_remote() { return static_cast<bool>(the_kit().channel); }

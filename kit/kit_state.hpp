@@ -11,6 +11,7 @@
 
 #include "kit/ansi_interpreter.hpp"
 #include "kit/comm_channel.hpp"
+#include "kit/cp437.hpp"
 #include "kit/door_session.hpp"
 #include "kit/local_keyboard.hpp"
 #include "kit/screen_model.hpp"
@@ -27,6 +28,8 @@ struct KitEnvironment {
     std::function<std::unique_ptr<CommChannel>(int comm_type)> channel_factory;
     // The "-S" channel on standard input and output.
     std::function<std::unique_ptr<CommChannel>()> stdio_factory;
+    // The "-C" channel, connecting to the address given.
+    std::function<std::unique_ptr<CommChannel>(const std::string& address)> connect_factory;
     // Step of comm type 3 after the channel opened (the server's user data).
     std::function<bool(DoorSession&)> native_login;
 };
@@ -42,11 +45,14 @@ struct Kit {
     std::string program_name = "Vestra v3.08.30";
     bool crlf_filter = true;
     bool stdio_caller = false;            // the -S switch
+    std::optional<std::string> connect_address;  // the -C switch's address
+    bool utf8_caller = false;             // the -U switch
     // comm_handle is a COM port number (DOOR.SYS, DORINFO, the info file),
     // not an inherited handle.
     bool comm_port_number = false;
     bool keyboard_lost = false;           // the local keyboard's terminal hung up
-    std::optional<uint8_t> held_remote;   // a caller byte kept for the next read
+    std::string remote_keys;              // caller bytes taken in, for the next reads
+    Utf8Decoder caller_decoder;           // with utf8_caller: what the caller types
     std::unique_ptr<CommChannel> channel; // set while the session is remote
     bool started = false;
     int unanswered_keys = 0;              // keys asked for with nobody to type
@@ -71,6 +77,9 @@ KitEnvironment real_environment();
 void local_show(std::string_view bytes);
 // Redraws the mirror after direct changes to the screen model.
 void refresh_mirror();
+// Sends bytes to the caller (as UTF-8 with the -U switch); nothing in a
+// local session.
+void send_to_caller(std::string_view bytes);
 // Sends what a DoorOutputHold collected for the caller.
 void send_held_output();
 // True when a channel carries the session to a remote caller.

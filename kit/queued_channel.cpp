@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "kit/telnet_parser.hpp"
+#include "platform/terminal.hpp"
 
 namespace kit {
 
@@ -43,6 +44,8 @@ void QueuedChannel::lose_connection(const std::string& text) {
 }
 
 void QueuedChannel::input_ended(const plat::IoResult&) { lose_connection(""); }
+
+bool QueuedChannel::lost() const { return !connected_.load() || !running_.load() || plat::hangup_requested(); }
 
 int QueuedChannel::arrival_fd() const {
     if (lost()) return arrival_.fd();

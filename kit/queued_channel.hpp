@@ -147,8 +147,10 @@ protected:
     // ---- connection state ----
     // True from creation until the caller is seen to go.
     bool connected() const { return connected_.load(); }
-    // The caller is gone or the writer is not running: nothing waits.
-    bool lost() const { return !connected_.load() || !running_.load(); }
+    // The caller is gone, the BBS hung up (a hang-up signal came), or the
+    // writer is not running: nothing waits, so a program blocked on output
+    // the BBS no longer reads still gets to its exit.
+    bool lost() const;
     // Called when the caller is gone: stores text in error_text when it is
     // not empty (only the first loss does), clears connected() and wakes
     // every waiting thread. Never called with a queue lock held.

@@ -37,4 +37,15 @@ void StdioChannel::close() {
     lose_connection("");
 }
 
+int StdioChannel::decode(uint8_t* buf, int n, std::vector<uint8_t>&) {
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t b = buf[i];
+        const bool enter_tail = after_cr_ && (b == 0 || b == '\n');
+        after_cr_ = b == '\r';
+        if (!enter_tail) buf[kept++] = b;
+    }
+    return kept;
+}
+
 }  // namespace kit

@@ -1,7 +1,10 @@
 // The caller on standard input and output: the way most Linux BBS packages
 // run native doors (a pty the BBS feeds, with telnet already handled by the
-// BBS). Bytes pass unchanged both ways. The carrier is lost at the end of
-// input, when either side hangs up, or when output can no longer be written.
+// BBS). Bytes pass unchanged both ways but for one thing: a BBS may pass a
+// telnet client's Enter through as it came, CR NUL or CR LF, so the byte
+// after a CR is dropped when it is a NUL or LF, and the Enter is one key.
+// The carrier is lost at the end of input, when either side hangs up, or
+// when output can no longer be written.
 // The descriptors belong to the BBS: their flags are never changed and they
 // are never closed. A terminal among them is put into raw mode while the
 // channel is open (keys one at a time, no echo by the terminal, Ctrl-C a
@@ -45,12 +48,15 @@ protected:
     // the session as well.
     plat::WaitItem departure() const override { return {separate_output_ ? out_.fd() : -1, 0, 0}; }
     bool read_after_poll() const override { return in_.mode() == plat::Device::Mode::blocking; }
+    // Drops a NUL or LF right after a CR, also when a read ends with the CR.
+    int decode(uint8_t* buf, int n, std::vector<uint8_t>& answers) override;
 
 private:
     int in_fd_;
     int out_fd_;
     bool open_ = false;
     bool separate_output_ = false;
+    bool after_cr_ = false;  // the last byte read was a CR
     plat::Device in_;
     plat::Device out_;
     plat::RawTerminal in_raw_;   // declared first: set back last

@@ -5,10 +5,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace plat {
 
@@ -61,14 +64,90 @@ int tcp_listen_loopback(uint16_t& port) {
 }
 
 int tcp_connect_loopback(uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    LoopbackAddress a;
+    a.host = {127, 0, 0, 1};
+    a.port = port;
+    return tcp_connect(a);
+}
+
+namespace {
+
+bool parse_port(std::string_view text, uint16_t& port) {
+    if (text.empty() || text.size() > 5) return false;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value < 1 || value > 65535) return false;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+bool parse_loopback_host(std::string_view text, LoopbackAddress& out) {
+    std::string host(text);
+    if (host.size() == 9 && ::strncasecmp(host.c_str(), "localhost", 9) == 0) host = "127.0.0.1";
+    in_addr v4 {};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        std::memcpy(out.host.data(), &v4, sizeof v4);
+        out.ipv6 = false;
+        return out.host[0] == 127;
+    }
+    in6_addr v6 {};
+    if (::inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        std::memcpy(out.host.data(), &v6, sizeof v6);
+        out.ipv6 = true;
+        return IN6_IS_ADDR_LOOPBACK(&v6);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parse_loopback_address(std::string_view text, LoopbackAddress& out) {
+    LoopbackAddress a;
+    std::string_view host = "127.0.0.1";
+    std::string_view port = text;
+    if (!text.empty() && text.front() == '[') {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
+        host = text.substr(1, close - 1);
+        port = text.substr(close + 2);
+    } else if (const size_t colon = text.find(':'); colon != std::string_view::npos) {
+        if (text.find(':', colon + 1) != std::string_view::npos) return false;  // IPv6 needs brackets
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    if (!parse_port(port, a.port) || !parse_loopback_host(host, a)) return false;
+    out = a;
+    return true;
+}
+
+int tcp_connect(const LoopbackAddress& address) {
+    sockaddr_storage storage {};
+    socklen_t len;
+    if (address.ipv6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(address.port);
+        std::memcpy(&a->sin6_addr, address.host.data(), sizeof a->sin6_addr);
+        len = sizeof *a;
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&storage);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(address.port);
+        std::memcpy(&a->sin_addr, address.host.data(), sizeof a->sin_addr);
+        len = sizeof *a;
+    }
+    int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    sockaddr_in a = loopback(port);
     for (;;) {
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), len) == 0) return fd;
         if (errno != EINTR) break;
     }
+    const int err = errno;
     ::close(fd);
+    errno = err;
     return -1;
 }
 

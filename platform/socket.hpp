@@ -2,7 +2,9 @@
 // that tests and benchmarks build.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace plat {
 
@@ -21,6 +23,20 @@ bool socket_pair(int& a, int& b, bool inheritable = false);
 int tcp_listen_loopback(uint16_t& port);
 // Connects to 127.0.0.1:port; -1 on failure.
 int tcp_connect_loopback(uint16_t port);
+// An address on this machine to connect to: IPv4 (127.0.0.0/8) or IPv6
+// (::1) loopback, and a port.
+struct LoopbackAddress {
+    bool ipv6 = false;
+    std::array<uint8_t, 16> host{};  // network order; IPv4 in the first four
+    uint16_t port = 0;
+};
+// Parses "port" or "host:port" ("[host]:port" for IPv6), where host is
+// "localhost", an IPv4 address in 127.0.0.0/8 or ::1; a port alone means
+// 127.0.0.1. False for anything else: a malformed text, a port outside
+// 1-65535, a host name or an address off this machine.
+bool parse_loopback_address(std::string_view text, LoopbackAddress& out);
+// Connects to it (close-on-exec); -1 on failure, with errno set.
+int tcp_connect(const LoopbackAddress& address);
 // Accepts one connection (blocking); -1 on failure. The accepted socket is
 // inheritable unless close_on_exec is set.
 int tcp_accept(int listener, bool close_on_exec = true);

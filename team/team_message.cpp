@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kMaxLines = 20;
 constexpr size_t kLineWidth = 76;
-constexpr char kBackspace = 8;
 constexpr char kReturn = 13;
 
 // One line of the editor on screen row `row`. A line that fills up without
@@ -31,12 +30,12 @@ std::string edit_line(int row, std::string& carried) {
             kit::door_newline();
             return line;
         }
-        if (key == kBackspace) {
+        if (kit::is_backspace(key)) {
             if (!line.empty()) {
                 line.pop_back();
                 kit::door_write("\b \b");
             }
-        } else if (byte >= 32 && byte != 127) {
+        } else if (byte >= 32) {
             kit::door_write(std::string_view(&key, 1));
             line += key;
         }

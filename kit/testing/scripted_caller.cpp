@@ -68,6 +68,9 @@ int ScriptedCaller::run(const std::function<void()>& body) {
     std::shared_ptr<CallerLine> line = im.line;
     env.channel_factory = [line](int) -> std::unique_ptr<CommChannel> { return std::make_unique<MemoryChannel>(line); };
     env.stdio_factory = [line]() -> std::unique_ptr<CommChannel> { return std::make_unique<MemoryChannel>(line); };
+    env.connect_factory = [line](const std::string&) -> std::unique_ptr<CommChannel> {
+        return std::make_unique<MemoryChannel>(line);
+    };
     env.native_login = [](DoorSession&) { return true; };
     set_kit_environment(std::move(env));
     door_init({"test"}, im.options.flavour);

@@ -2,6 +2,8 @@
 // on pipes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "kit/stdio_channel.hpp"
 #include "kit/tests/standin/peer.hpp"
 #include "platform/process.hpp"
@@ -55,33 +57,60 @@ TEST(StdioChannel, HangUpOfThePtyEndsTheCarrier) {
     EXPECT_LT(peer::ms_since(start), 1000);
 }
 
-TEST(StdioChannel, EndOfInputEndsTheCarrierAfterTheLastBytes) {
+// The caller on two pipes, as a BBS that runs doors on pipes gives him.
+class StdioChannelOnPipes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::make_pipe(in_r, in_w));
+        ASSERT_TRUE(plat::make_pipe(out_r, out_w));
+        a = std::make_unique<peer::Fd>(in_r);
+        b = std::make_unique<peer::Fd>(in_w);
+        c = std::make_unique<peer::Fd>(out_r);
+        d = std::make_unique<peer::Fd>(out_w);
+        ch = std::make_unique<StdioChannel>(in_r, out_w);
+        ASSERT_TRUE(ch->open_handle(0));
+    }
+
     int in_r = -1, in_w = -1, out_r = -1, out_w = -1;
-    ASSERT_TRUE(plat::make_pipe(in_r, in_w));
-    ASSERT_TRUE(plat::make_pipe(out_r, out_w));
-    peer::Fd a(in_r), b(in_w), c(out_r), d(out_w);
-    StdioChannel ch(in_r, out_w);
-    ASSERT_TRUE(ch.open_handle(0));
+    std::unique_ptr<peer::Fd> a, b, c, d;  // closed after the channel
+    std::unique_ptr<StdioChannel> ch;
+};
+
+TEST_F(StdioChannelOnPipes, EndOfInputEndsTheCarrierAfterTheLastBytes) {
     peer::write_all(in_w, "bye");
-    b.close();
-    EXPECT_EQ(read_keys(ch, 3), "bye");
-    EXPECT_TRUE(carrier_lost_within(ch, 1000));
-    EXPECT_EQ(ch.read_char(), 0);
+    b->close();
+    EXPECT_EQ(read_keys(*ch, 3), "bye");
+    EXPECT_TRUE(carrier_lost_within(*ch, 1000));
+    EXPECT_EQ(ch->read_char(), 0);
+}
+
+// A telnet client's Enter passed through by the BBS (CR NUL, CR LF) is one
+// CR, also when the read ends between the two; every other byte stays.
+TEST_F(StdioChannelOnPipes, TheNulOrLfOfAnEnterIsDropped) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string typed;
+        std::string keys;
+    } cases[] = {
+        {"1\r\0" "2\r\n" "3\r\r\n\n\0"s, "1\r2\r3\r\r\n\0"s},
+        {"x\r", "x\r"},   // the read ends with the CR ...
+        {"\0y"s, "y"},    // ... and the NUL comes with the next
+        {"\0\n\x7f\x1b"s, "\0\n\x7f\x1b"s},
+    };
+    for (const Case& t : cases) {
+        peer::write_all(in_w, t.typed);
+        EXPECT_EQ(read_keys(*ch, t.keys.size()), t.keys);
+        EXPECT_FALSE(ch->char_ready());
+    }
 }
 
 // Output to a pipe nobody reads any more ends the carrier; the write does
 // not kill the program with SIGPIPE.
-TEST(StdioChannel, OutputReaderGoneEndsTheCarrier) {
-    int in_r = -1, in_w = -1, out_r = -1, out_w = -1;
-    ASSERT_TRUE(plat::make_pipe(in_r, in_w));
-    ASSERT_TRUE(plat::make_pipe(out_r, out_w));
-    peer::Fd a(in_r), b(in_w), c(out_r), d(out_w);
-    StdioChannel ch(in_r, out_w);
-    ASSERT_TRUE(ch.open_handle(0));
-    c.close();
+TEST_F(StdioChannelOnPipes, OutputReaderGoneEndsTheCarrier) {
+    c->close();
     int queued = 0;
-    ch.send_buffer(bytes_of("lost"), 4, queued);
-    EXPECT_TRUE(carrier_lost_within(ch, 1000));
+    ch->send_buffer(bytes_of("lost"), 4, queued);
+    EXPECT_TRUE(carrier_lost_within(*ch, 1000));
 }
 
 }  // namespace

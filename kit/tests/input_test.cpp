@@ -66,13 +66,26 @@ TEST(InputLine, EchoesEveryKeyButKeepsOnlyTheMaximum) {
     EXPECT_TRUE(caller.screen_contains("abcdefg"));
 }
 
-TEST(InputLine, BackspaceRemovesAndLineFeedIsIgnored) {
-    ScriptedCaller caller;
-    caller.keys(std::string("ab\bc\n\r", 6));
-    std::string line;
-    caller.run([&] { line = door_input_line(10); });
-    EXPECT_EQ(line, "ac");
-    EXPECT_NE(caller.transcript().find("ab\b \bc"), std::string::npos);
+// DEL is the Backspace key of most terminals: it erases as BS does.
+TEST(InputLine, BackspaceOrDelRemovesAndLineFeedIsIgnored) {
+    struct Case {
+        std::string keys;
+        int max;
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"ab\bc\n\r", 10, "ac", "ab\b \bc"},
+        {"1234\x7f\x7f" "56\r", 4, "1256", "1234\b \b\b \b56"},
+        {"\x7f\bx\r", 4, "x", "x"},
+    };
+    for (const Case& c : cases) {
+        ScriptedCaller caller;
+        caller.keys(c.keys);
+        std::string line;
+        caller.run([&] { line = door_input_line(c.max); });
+        EXPECT_EQ(line, c.line) << c.keys;
+        EXPECT_NE(caller.transcript().find(c.shown), std::string::npos) << c.keys;
+    }
 }
 
 TEST(EditField, ScrollsWhenTheTextOutgrowsTheWidth) {
@@ -97,6 +110,7 @@ TEST(EditField, EscGivesBackTheInitialTextAndCrOnEmptyIsIgnored) {
         {"\x19\rok\r", "ok"},    // Ctrl-Y clears, CR on the empty field is ignored
         {"1a!\r", "SYSOPa"},     // keys not allowed are ignored
         {"\b\b\r", "SYS"},
+        {"\x7f\x7f\x7f" "a\r", "SYa"},  // DEL erases as BS does
     };
     for (const Case& c : cases) {
         ScriptedCaller caller;

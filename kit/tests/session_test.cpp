@@ -321,16 +321,60 @@ TEST(StartUp, StartNamedGivesAnHourToAnUnnumberedHandleAndShowsTheName) {
     });
 }
 
-TEST(StartUp, StdioSwitchUsesTheStdioChannelWhateverTheDropFileSays) {
+// -S (standard input/output) and -C (connect back) name the caller's
+// channel whatever the drop file says; the drop file gives the rest.
+TEST(StartUp, StdioAndConnectBackSwitchesNameTheChannelWhateverTheDropFileSays) {
     TempDir dir;
     dir.write("DOOR32.SYS", lines({"0", "0", "", "", "3", "Ann", "Ann", "0", "20", "1", "2"}));
+    for (const char* channel : {"-S", "-C2323", "-c127.0.0.1:2323"}) {
+        ScriptedCaller caller(no_session());
+        caller.keys("k");
+        Started s = start_with(caller, {"prog", channel, "-D" + (dir / "DOOR32.SYS")});
+        ASSERT_TRUE(s.started) << channel;
+        EXPECT_TRUE(s.remote) << channel;
+        EXPECT_EQ(s.session.user_record, 2);
+        EXPECT_EQ(s.session.time_allowed, 1200);
+    }
+}
+
+// -U: a caller on a UTF-8 terminal. The code page 437 output reaches him as
+// UTF-8 with control bytes as they were; what he types comes back as code
+// page 437, whole characters only (a character split between reads waits
+// for its end), characters without a code page 437 form dropped.
+TEST(StartUp, Utf8SwitchConvertsBothWaysOnTheCallersChannel) {
+    TempDir dir;
+    dir.write("DOOR32.SYS", lines({"2", "5", "", "", "1", "Ann", "Ann", "0", "20", "1", "1"}));
+    // Standard input/output, connect-back, and the drop file's own channel.
+    for (const char* channel : {"-S", "-C2323", "/DEBUG"}) {
+        ScriptedCaller caller(no_session());
+        // Box corner, e acute, a smiley (a control byte's glyph), an emoji,
+        // an over-long CR, a stray continuation byte, a cut-off sequence,
+        // then a box line split over two reads.
+        caller.keys("\xE2\x95\x94" "\xC3\xA9" "\xE2\x98\xBA" "\xF0\x9F\x98\x80" "\xC0\x8D" "\x80" "\xE2\x95" "A"
+                    "\xE2\x95");
+        caller.later("\x90\r");
+        std::string keys;
+        caller.run([&] {
+            door_init({"prog", channel, "-U", "-D" + (dir / "DOOR32.SYS")});
+            door_start();
+            door_write("\xC9\xCD\xBB \x82\b\x1b[0m\x7f");
+            for (char key = 0; key != '\r';) keys += key = door_read_key();
+        });
+        EXPECT_EQ(keys, "\xC9\x82" "A\xCD\r") << channel;
+        EXPECT_NE(caller.transcript().find("\u2554\u2550\u2557 \u00e9\b\x1b[0m\x7f"), std::string::npos) << channel;
+    }
+    // Without the switch the bytes pass as they are.
     ScriptedCaller caller(no_session());
-    caller.keys("k");
-    Started s = start_with(caller, {"prog", "-S", "-D" + (dir / "DOOR32.SYS")});
-    ASSERT_TRUE(s.started);
-    EXPECT_TRUE(s.remote);
-    EXPECT_EQ(s.session.user_record, 2);
-    EXPECT_EQ(s.session.time_allowed, 1200);
+    caller.keys("\xC3\xA9\r");
+    std::string keys;
+    caller.run([&] {
+        door_init({"prog", "-S", "-D" + (dir / "DOOR32.SYS")});
+        door_start();
+        door_write("\xC9");
+        for (char key = 0; key != '\r';) keys += key = door_read_key();
+    });
+    EXPECT_EQ(keys, "\xC3\xA9\r");
+    EXPECT_NE(caller.transcript().find("\xC9"), std::string::npos);
 }
 
 TEST(ExitHook, ResetsTheColourForTheCallerAndFreesTheChannel) {

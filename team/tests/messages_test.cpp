@@ -61,8 +61,8 @@ TEST(KelvaneMessages, EditorWrapsAtColumn76) {
         {"a blank in the first column breaks nothing off", " " + std::string(75, 'b') + "\r",
          {" " + std::string(75, 'b')},
          {">  " + std::string(75, 'b'), ">"}},
-        {"backspace on an empty line, then on text", "\bab\bc\r\r", {"ac"}, {"> ac", ">"}},
-        {"colour codes and control bytes are not sent", "red `4alert\x1b[2J\x7f\r\r", {"red alert[2J"},
+        {"backspace (BS or DEL) on an empty line, then on text", "\x7f\bab\bcd\x7f\r\r", {"ac"}, {"> ac", ">"}},
+        {"colour codes and control bytes are not sent", "red `4alert\x1b[2J\x01\r\r", {"red alert[2J"},
          {"> red `4alert[2J", ">"}},
     };
     for (const Case& c : cases) {
