@@ -4,11 +4,12 @@
 #include <optional>
 
 #include "common/error_report.hpp"
-#include "common/lock_file.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/lock_file.hpp"
+#include "platform/record_codec.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -45,9 +46,7 @@ void WriteConfigFile(std::string_view path, const CaveConfig& config) {
 
 std::array<uint8_t, kCaveConfigSize> encode_config(const CaveConfig& config) {
     std::array<uint8_t, kCaveConfigSize> bytes{};
-    size_t length = std::min(config.host_path.size(), kHostPathArea - 1);
-    bytes[0] = static_cast<uint8_t>(length);
-    std::copy_n(config.host_path.begin(), length, bytes.begin() + 1);
+    plat::codec::put_short_string(bytes, 0, kHostPathArea - 1, config.host_path);
     std::copy(config.played.begin(), config.played.end(), bytes.begin() + kPlayedOffset);
     return bytes;
 }
@@ -56,8 +55,7 @@ CaveConfig decode_config(std::span<const uint8_t> bytes) {
     std::array<uint8_t, kCaveConfigSize> record{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), record.size()), record.begin());
     CaveConfig config;
-    size_t length = record[0];
-    config.host_path.assign(reinterpret_cast<const char*>(record.data() + 1), length);
+    config.host_path = plat::codec::get_short_string(record, 0, kHostPathArea - 1);
     std::copy_n(record.begin() + kPlayedOffset, kPlayedCount, config.played.begin());
     return config;
 }
@@ -65,7 +63,7 @@ CaveConfig decode_config(std::span<const uint8_t> bytes) {
 std::string config_path(std::string_view program_dir) { return std::string(program_dir) + kConfigFile; }
 
 CaveConfig LoadConfig(std::string_view path, bool must_exist) {
-    common::FileLock lock(path, must_exist);
+    plat::FileLock lock(path, must_exist);
     std::optional<std::string> data = read_config_bytes(path);
     if (!data) return {};
     // Cut short or written by something else: what it holds is read and
@@ -78,12 +76,12 @@ CaveConfig LoadConfig(std::string_view path, bool must_exist) {
 }
 
 void SaveConfig(std::string_view path, const CaveConfig& config) {
-    common::FileLock lock(path, false);
+    plat::FileLock lock(path, false);
     WriteConfigFile(path, config);
 }
 
 void SaveCallerFlag(std::string_view path, std::string_view host_path, int32_t record, bool played) {
-    common::FileLock lock(path, false);
+    plat::FileLock lock(path, false);
     CaveConfig now = ReadConfigFile(path);
     now.host_path = host_path;
     if (played && record >= 0 && static_cast<size_t>(record) < kPlayedCount)
@@ -91,4 +89,4 @@ void SaveCallerFlag(std::string_view path, std::string_view host_path, int32_t r
     WriteConfigFile(path, now);
 }
 
-}  // namespace cave
+}  // namespace orvtime

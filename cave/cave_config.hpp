@@ -6,7 +6,7 @@
 //   0    256  host_path  short string (length byte, up to 255 characters)
 //   256  150  played     played[i] = 1 when record number i played today
 //
-// Every read and write of the file holds its lock file (common/lock_file).
+// Every read and write of the file holds its lock file (platform/lock_file).
 #pragma once
 
 #include <array>
@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace cave {
+namespace orvtime {
 
 inline constexpr char kConfigFile[] = "orvtime.dat";
 inline constexpr size_t kCaveConfigSize = 406;
@@ -57,4 +57,4 @@ void SaveConfig(std::string_view path, const CaveConfig& config);
 // `record`, and writes it back. Flags set meanwhile by other nodes survive.
 void SaveCallerFlag(std::string_view path, std::string_view host_path, int32_t record, bool played);
 
-}  // namespace cave
+}  // namespace orvtime

@@ -1,10 +1,10 @@
 #include "cave/daily_reset.hpp"
 
-#include "common/lock_file.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
 #include "platform/paths.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -16,9 +16,9 @@ int stamp_value(const plat::LocalDate& date) { return date.year + date.month + d
 
 std::string day_stamp(const plat::LocalDate& date) { return std::to_string(stamp_value(date)); }
 
-bool DailyReset(const CaveState& state) {
+bool DailyReset(const OrvtimeState& state) {
     std::string config = config_path(state.program_dir);
-    common::FileLock lock(config, false);
+    plat::FileLock lock(config, false);
     plat::LocalDate today = plat::local_date();
     std::string stamp = day_stamp(today);
     if (!plat::file_exists(kDayFile)) plat::rewrite_lines(kDayFile, {std::to_string(stamp_value(today) - 1)});
@@ -35,4 +35,4 @@ bool DailyReset(const CaveState& state) {
     return true;
 }
 
-}  // namespace cave
+}  // namespace orvtime

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "cave/cave_state.hpp"
+#include "cave/orvtime_state.hpp"
 #include "platform/clock.hpp"
 
-namespace cave {
+namespace orvtime {
 
 inline constexpr char kDayFile[] = "orvatime.dat";
 
@@ -23,6 +23,6 @@ std::string day_stamp(const plat::LocalDate& date);
 // and both rewrites hold the lock of orvtime.dat, so two nodes cannot both
 // reset, nor can a reset fall between another node's read and write.
 // Returns true when a new day began.
-bool DailyReset(const CaveState& state);
+bool DailyReset(const OrvtimeState& state);
 
-}  // namespace cave
+}  // namespace orvtime

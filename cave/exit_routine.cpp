@@ -5,15 +5,15 @@
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
 
-namespace cave {
+namespace orvtime {
 
-void SaveOnExit(const CaveState& state) {
+void SaveOnExit(const OrvtimeState& state) {
     SaveCallerFlag(config_path(state.program_dir), plat::current_dir(), state.record, state.played());
-    if (state.player_loaded) host::orvtime_write_player(host::kPlayerFile, state.record, state.player);
+    if (state.player_loaded) host::write_player(host::kPlayerFile, state.record, state.player, kPlayerAccess);
 }
 
-void InstallExitRoutine(std::shared_ptr<const CaveState> state) {
+void InstallExitRoutine(std::shared_ptr<const OrvtimeState> state) {
     plat::push_exit_handler([state = std::move(state)] { SaveOnExit(*state); });
 }
 
-}  // namespace cave
+}  // namespace orvtime

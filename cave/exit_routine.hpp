@@ -5,20 +5,20 @@
 
 #include <memory>
 
-#include "cave/cave_state.hpp"
+#include "cave/orvtime_state.hpp"
 
-namespace cave {
+namespace orvtime {
 
 // Chains the save of the caller's played flag and record in front of the
 // exit chain (which ends with the exit report and the kit's exit hook). The
 // routine shares the state, as it runs after the main routine has returned
 // or unwound.
-void InstallExitRoutine(std::shared_ptr<const CaveState> state);
+void InstallExitRoutine(std::shared_ptr<const OrvtimeState> state);
 
 // The save itself: under its lock orvtime.dat is read again as it is now
 // and gets the host directory and, when the caller played, his flag, so
 // flags other nodes saved meanwhile are kept; then, under the player file's
 // lock, the caller's record goes back in place if it was read at start.
-void SaveOnExit(const CaveState& state);
+void SaveOnExit(const OrvtimeState& state);
 
-}  // namespace cave
+}  // namespace orvtime

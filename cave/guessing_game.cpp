@@ -9,7 +9,7 @@
 #include "platform/random.hpp"
 #include "platform/val.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -19,14 +19,14 @@ enum class Outcome { right, time_up, limit, too_high, too_low };
 
 // What a guess made at `now` means. A right guess wins even after the
 // deadline; a guess that is not a number counts as 0.
-Outcome judge(const CaveState& state, int32_t guess, int32_t now) {
+Outcome judge(const OrvtimeState& state, int32_t guess, int32_t now) {
     if (guess == state.number) return Outcome::right;
     if (seconds_left(state.first_guess_time, now) < 0) return Outcome::time_up;
     if (state.guesses >= kGuessLimit) return Outcome::limit;
     return guess > state.number ? Outcome::too_high : Outcome::too_low;
 }
 
-void lose(CaveState& state, const char* reason) {
+void lose(OrvtimeState& state, const char* reason) {
     common::write_line_codes("");
     common::write_line_codes(reason);
     common::write_line_codes("");
@@ -38,7 +38,7 @@ void lose(CaveState& state, const char* reason) {
     common::more_prompt();
 }
 
-void win(CaveState& state) {
+void win(OrvtimeState& state) {
     common::write_line_codes("");
     common::write_line_codes("`0Orvald `2stares at the timeglass, then at you, his eyes wide with");
     common::write_line_codes("`2surprise.  You do your best to hide the smug look on your face.");
@@ -69,7 +69,7 @@ int32_t seconds_left(int32_t first_time, int32_t now) {
     return kGuessSeconds - plat::elapsed_seconds(first_time, now);
 }
 
-void PlayGame(CaveState& state) {
+void PlayGame(OrvtimeState& state) {
     // The process-wide generator is seeded from the clock's tick count at
     // its first draw, which is this one.
     state.number = plat::random(kHighestNumber) + 1;
@@ -102,4 +102,4 @@ void PlayGame(CaveState& state) {
     }
 }
 
-}  // namespace cave
+}  // namespace orvtime

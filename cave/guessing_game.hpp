@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "cave/cave_state.hpp"
+#include "cave/orvtime_state.hpp"
 
-namespace cave {
+namespace orvtime {
 
 inline constexpr int kGuessLimit = 15;
 inline constexpr int32_t kGuessSeconds = 20;
@@ -28,6 +28,6 @@ int32_t seconds_left(int32_t first_time, int32_t now);
 
 // Draws the number and plays until the caller wins or loses; changes the
 // caller's gold and ends with a more prompt.
-void PlayGame(CaveState& state);
+void PlayGame(OrvtimeState& state);
 
-}  // namespace cave
+}  // namespace orvtime

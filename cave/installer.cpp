@@ -1,15 +1,19 @@
 #include "cave/installer.hpp"
 
 #include "cave/cave_config.hpp"
+#include "cave/registry_entry.hpp"
 #include "common/colour_writers.hpp"
+#include "common/install_screens.hpp"
 #include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "kit/door_session.hpp"
 #include "platform/files.hpp"
+#include "platform/halt.hpp"
 #include "platform/paths.hpp"
+#include "platform/text.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -26,9 +30,9 @@ std::string install(const std::string& program_dir) {
     std::string config = config_path(program_dir);
     std::string host_dir;
     if (plat::file_exists(config)) host_dir = LoadConfig(config, true).host_path;
-    if (host_dir.empty()) host_dir = host::ask_host_dir(kDefaultHostDir);
+    if (host_dir.empty()) host_dir = common::ask_host_dir(kDefaultHostDir, host::kRegistryFile);
 
-    host::orvtime_install(host_dir, orvtime_program());
+    InstallEntry(host_dir, orvtime_program());
     CaveConfig fresh;
     fresh.host_path = host_dir;
     SaveConfig(config, fresh);
@@ -42,18 +46,33 @@ bool uninstall_menu(const std::string& program_dir, const std::string& host_dir)
     common::local_write_line_codes("`0(`2Q`0)`2uit CONFIG");
     char key = kit::door_read_key();
     if (static_cast<unsigned char>(key) == kEndKey) return false;
-    char choice = common::upper_case(std::string(1, key))[0];
+    char choice = plat::ascii_upper(key);
     if (choice == 'Q') return false;
     if (choice == 'U') {
-        host::orvtime_uninstall(host_dir, orvtime_program());
+        UninstallEntry(host_dir, orvtime_program());
         std::string config = config_path(program_dir);
         if (plat::file_exists(config)) plat::delete_file(config);
-        host::show_uninstalled();
+        common::show_uninstalled();
     }
     return true;
 }
 
 }  // namespace
+
+void InstallEntry(std::string_view host_dir, const host::ModuleProgram& program) {
+    host::add_lines(host::registry_path(host_dir), RegistryEntry(program), true);
+    common::show_installed();
+}
+
+void UninstallEntry(std::string_view host_dir, const host::ModuleProgram& program) {
+    std::string path = host::registry_path(host_dir);
+    std::vector<std::string> lines = plat::read_lines(path, std::string::npos);
+    if (!host::remove_last_entry(lines, host::holds(program.file))) {
+        common::local_write_line_codes("Orvald's Timer has not been installed yet!");
+        plat::halt(0);
+    }
+    plat::rewrite_lines(path, lines);
+}
 
 host::ModuleProgram orvtime_program() {
     std::string file = plat::base_name(kit::door_args().empty() ? std::string() : kit::door_args()[0]);
@@ -67,4 +86,4 @@ void RunInstaller(const std::string& program_dir) {
     }
 }
 
-}  // namespace cave
+}  // namespace orvtime

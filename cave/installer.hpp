@@ -6,7 +6,7 @@
 
 #include "host/registry.hpp"
 
-namespace cave {
+namespace orvtime {
 
 // The program's entry in 3rdparty.dat names the program as started.
 host::ModuleProgram orvtime_program();
@@ -15,4 +15,4 @@ host::ModuleProgram orvtime_program();
 // then runs the uninstall menu until "Q" or the key with code 255.
 void RunInstaller(const std::string& program_dir);
 
-}  // namespace cave
+}  // namespace orvtime

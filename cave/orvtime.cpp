@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "cave/cave_state.hpp"
 #include "cave/daily_reset.hpp"
 #include "cave/exit_routine.hpp"
 #include "cave/guessing_game.hpp"
 #include "cave/installer.hpp"
+#include "cave/orvtime_state.hpp"
 #include "cave/visit.hpp"
 #include "common/colour_writers.hpp"
 #include "common/error_report.hpp"
@@ -18,8 +18,9 @@
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/text.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -36,7 +37,7 @@ void show_usage() {
 // The caller's record number and name from the node's info file. A record
 // number that is not a number, or one that has no played flag, ends the
 // program before anything is read or written for a wrong player.
-void read_info(CaveState& state) {
+void read_info(OrvtimeState& state) {
     host::InfoFile info = host::read_info_file(host::info_file_name(state.node));
     plat::ValResult record = info.record_number();
     if (!record.ok) plat::run_error(plat::rte::bad_numeric_format);
@@ -53,12 +54,12 @@ void read_info(CaveState& state) {
 }
 
 // Today's flags: orvtime.dat as it is now, or none when it does not exist.
-void load_played(CaveState& state) {
+void load_played(OrvtimeState& state) {
     std::string path = config_path(state.program_dir);
     state.config = plat::file_exists(path) ? LoadConfig(path, true) : CaveConfig{};
 }
 
-void visit(CaveState& state) {
+void visit(OrvtimeState& state) {
     if (state.played()) {
         ShowDarkerCave();
         return;
@@ -74,8 +75,8 @@ int orvtime_main(int argc, char** argv) {
     kit::door_init(argc, argv);
     // Every end from here on, installer runs included, is reported.
     plat::push_exit_handler([] { common::write_exit_report(); });
-    auto shared = std::make_shared<CaveState>();
-    CaveState& state = *shared;
+    auto shared = std::make_shared<OrvtimeState>();
+    OrvtimeState& state = *shared;
     state.program_dir = kit::door_program_dir();
     if (argc < 2) {
         kit::door_local_console();
@@ -83,7 +84,7 @@ int orvtime_main(int argc, char** argv) {
         return 0;
     }
     state.node = argv[1];
-    if (common::upper_case(state.node) == "CONFIG") {
+    if (plat::upper_case(state.node) == "CONFIG") {
         kit::door_local_console();
         RunInstaller(state.program_dir);
         return 0;
@@ -93,7 +94,7 @@ int orvtime_main(int argc, char** argv) {
     kit::door_start_named();
     read_info(state);
     InstallExitRoutine(shared);
-    state.player = host::orvtime_read_player(host::kPlayerFile, state.record);
+    host::read_player(host::kPlayerFile, state.record, state.player, kPlayerAccess);
     state.player_loaded = true;
     DailyReset(state);
     load_played(state);
@@ -101,4 +102,4 @@ int orvtime_main(int argc, char** argv) {
     return 0;
 }
 
-}  // namespace cave
+}  // namespace orvtime

@@ -7,9 +7,9 @@
 // "-H", ...) may follow; the host's entry passes "-Dinfo.<node>".
 #pragma once
 
-namespace cave {
+namespace orvtime {
 
 // The program; returns its exit code (always 0: every other end halts).
 int orvtime_main(int argc, char** argv);
 
-}  // namespace cave
+}  // namespace orvtime

@@ -7,9 +7,10 @@
 #include "host/player_record.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 
-namespace cave {
+namespace orvtime {
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kAnswerMax = 255;
 // Reads one key and writes the answer on its own line: other_key when that
 // letter was typed (in either case), default_key for any other key.
 char ask_key(char default_key, char other_key) {
-    char key = static_cast<char>(common::upper_case(std::string(1, kit::door_read_key()))[0]);
+    char key = plat::ascii_upper(kit::door_read_key());
     char answer = key == other_key ? other_key : default_key;
     common::write_line_codes(std::string(1, answer));
     return answer;
@@ -33,7 +34,7 @@ void ShowDarkerCave() {
     common::more_prompt();
 }
 
-bool EnterCave(const CaveState& state) {
+bool EnterCave(const OrvtimeState& state) {
     kit::door_clear_screen();
     common::write_line_codes("`2You make your way along the rocky path to the mouth of `0Orvald`2's cave.");
     common::write_line_codes("`2They say his little games have made some men rich, and left others");
@@ -84,7 +85,7 @@ int32_t wager_value(std::string_view answer, int32_t gold) {
     return v.value;
 }
 
-void AskWager(CaveState& state) {
+void AskWager(OrvtimeState& state) {
     state.set_played();
     kit::door_clear_screen();
     int32_t gold = state.player.gold();
@@ -97,4 +98,4 @@ void AskWager(CaveState& state) {
     common::write_line_codes("");
 }
 
-}  // namespace cave
+}  // namespace orvtime

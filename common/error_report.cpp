@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "kit/door_output.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/notice.hpp"
 
 namespace common {
 
@@ -76,7 +76,7 @@ std::string hex4(unsigned value) {
 // up to 15 tries in a row.
 bool open_log(plat::TextWriter& log) {
     for (int i = 0; i < kLogTries; ++i) {
-        int code = plat::file_exists(kErrorLog) ? log.try_append(kErrorLog) : log.try_create(kErrorLog);
+        int code = plat::file_exists(plat::kErrorLog) ? log.try_append(plat::kErrorLog) : log.try_create(plat::kErrorLog);
         if (code == 0) return true;
     }
     return false;
@@ -85,7 +85,7 @@ bool open_log(plat::TextWriter& log) {
 void report(const std::vector<std::string>& screen, const std::vector<std::string>& logged) {
     plat::TextWriter log;
     bool logging = open_log(log);
-    for (const std::string& line : screen) kit::local_write_line(line);
+    for (const std::string& line : screen) plat::tell_console(line);
     if (logging) {
         for (const std::string& line : logged) log.write_line(line);
         log.close();

@@ -1,12 +1,10 @@
 // The exit report of kelvane and orvtime: abnormal program ends recorded in
-// "ERROR.LOG" (working directory, appended) and on the local screen.
+// ERROR.LOG (plat::kErrorLog) and on the local console (plat::tell_console).
 #pragma once
 
 #include <string>
 
 namespace common {
-
-inline constexpr char kErrorLog[] = "ERROR.LOG";
 
 // Category prefix + text of a run-time error code ("I/O ERROR      :File
 // not open" for 103); unknown codes give their number after the prefix.

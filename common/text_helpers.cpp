@@ -1,6 +1,7 @@
 #include "common/text_helpers.hpp"
 
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 
 namespace common {
 
@@ -11,24 +12,10 @@ std::string cut(std::string text, size_t max) {
     return text;
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 }  // namespace
 
-std::string strip_codes(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '`') {
-            ++i;  // the code character goes with its back-tick
-            continue;
-        }
-        out += text[i];
-    }
-    return cut(std::move(out), kMaxText);
-}
-
 std::string center_text(std::string_view text, int width) {
-    int visible = static_cast<int>(strip_codes(text).size());
+    int visible = static_cast<int>(plat::strip_codes(text).size());
     std::string out;
     if (visible < width) out.assign(static_cast<size_t>((width - visible) / 2), ' ');
     out += text;
@@ -56,12 +43,6 @@ std::string format_commas(int64_t n, size_t max) {
     return cut(std::move(out), max);
 }
 
-std::string upper_case(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = upper(c);
-    return out;
-}
-
 std::string trim_left(std::string_view text, size_t max) {
     size_t start = text.find_first_not_of(' ');
     if (start == std::string_view::npos) return cut(std::string(text), max);
@@ -87,13 +68,13 @@ std::string replace_word(std::string_view word, std::string_view replacement, si
                          std::string_view text) {
     std::string out(text);
     if (word.empty()) return cut(std::move(out), max);
-    std::string upper_word = upper_case(word);
+    std::string upper_word = plat::upper_case(word);
     size_t from = 0;
     while (from + word.size() <= out.size()) {
         size_t at = std::string::npos;
         for (size_t i = from; i + word.size() <= out.size(); ++i) {
             bool same = true;
-            for (size_t k = 0; k < word.size() && same; ++k) same = upper(out[i + k]) == upper_word[k];
+            for (size_t k = 0; k < word.size() && same; ++k) same = plat::ascii_upper(out[i + k]) == upper_word[k];
             if (same) {
                 at = i;
                 break;
@@ -101,7 +82,7 @@ std::string replace_word(std::string_view word, std::string_view replacement, si
         }
         if (at == std::string::npos) break;
         std::string with(replacement);
-        if (!with.empty() && static_cast<unsigned char>(out[at]) < '[') with[0] = upper(with[0]);
+        if (!with.empty() && static_cast<unsigned char>(out[at]) < '[') with[0] = plat::ascii_upper(with[0]);
         out.replace(at, word.size(), with);
         from = at + with.size();
     }

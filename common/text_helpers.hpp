@@ -1,5 +1,4 @@
-// String helpers of the team module and the cave game: back-tick code
-// stripping, centring, padding, thousands commas, case and blank trimming,
+// String helpers of the team module and the cave game: centring, padding, thousands commas, blank trimming,
 // "|"-separated fields and case-blind word replacement.
 //
 // Texts are CP437 bytes. Every helper returns at most 255 characters (or the
@@ -15,12 +14,8 @@ namespace common {
 
 inline constexpr size_t kMaxText = 255;
 
-// Removes every back-tick together with the character after it (a back-tick
-// at the very end goes alone).
-std::string strip_codes(std::string_view text);
-
 // Prefixes (width - v) div 2 blanks, v being the length of the text without
-// its back-tick codes, when v is below width; otherwise the text as it is.
+// its back-tick codes (plat::strip_codes), when v is below width; otherwise the text as it is.
 std::string center_text(std::string_view text, int width);
 
 // Appends blanks until the text is at least width long. An empty text and a
@@ -30,9 +25,6 @@ std::string pad_right(std::string_view text, int width);
 // n in decimal with a comma in front of every third digit, counted from the
 // last, that has another digit before it (-100000 gives -100,000); cut to max.
 std::string format_commas(int64_t n, size_t max = kMaxText);
-
-// a-z become A-Z; every other byte is kept.
-std::string upper_case(std::string_view text);
 
 // Removes leading blanks when the text holds anything but blanks, keeping at
 // least one character; cut to max.

@@ -1,7 +1,7 @@
 #include "host/info_file.hpp"
 
-#include "common/text_helpers.hpp"
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 
 namespace host {
 
@@ -9,7 +9,7 @@ std::string InfoFile::line(size_t n) const { return n >= 1 && n <= lines.size() 
 
 plat::ValResult InfoFile::record_number() const { return plat::val(line(1)); }
 
-std::string InfoFile::caller_name() const { return common::strip_codes(line(6)); }
+std::string InfoFile::caller_name() const { return plat::strip_codes(line(6)); }
 
 std::string info_file_name(std::string_view node) { return "info." + std::string(node); }
 

@@ -30,7 +30,7 @@ struct InfoFile {
 // "info." + node.
 std::string info_file_name(std::string_view node);
 
-// Reads the file as kelvane and orvtime do; a missing file is a run-time error.
+// Reads the file; a missing file is a run-time error.
 InfoFile read_info_file(std::string_view path);
 
 // Rewrites the file (through a temporary file and a rename) with line 5

@@ -14,30 +14,12 @@ namespace host {
 // the current directory, or end in a separator).
 std::string mail_file_name(std::string_view dir, int32_t record);
 
-// The line between a kelvane message's title and its body.
-inline constexpr char kMailSeparator[] =
-    "`.`0-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-`2";
-
-// What kelvane writes into a mail file it has to create before the message.
-enum class MailFirstLine {
-    none,   // the file is created by the append itself, no extra line
-    dot,    // "`." (team-fight results)
-    empty,  // an empty line (house-invasion notices)
-};
-
-// kelvane's mail writer:
-// 1. with take_lock, the file's lock is taken, with its must-exist check on
-//    when the file exists;
-// 2. the lines are appended in one write, never truncating; a file this
-//    writer creates gets its first line (unless first_line is none) in the
-//    same write;
-// 3. the lock is released.
-void kelvane_send_mail(std::string_view path, const std::vector<std::string>& lines,
-                       MailFirstLine first_line, bool take_lock);
-
-// The lottery's mail writer, without a lock: appends, in one write and
-// creating the file when it does not exist, the lines, "`b" + amount (the
-// gold the host adds to the player's bank on delivery) and an empty line.
-void lottery_send_mail(std::string_view path, const std::vector<std::string>& lines, int32_t amount);
+// Appends the lines (CR LF) in one write, never truncating, so two nodes
+// mailing one player at once never mix their lines. A file this call
+// creates holds first_if_new before them, in the same write. With lock, the
+// file's lock file is held around the append, its must-exist check on when
+// the file exists.
+void append_mail(std::string_view path, const std::vector<std::string>& lines, std::string_view first_if_new = {},
+                 bool lock = false);
 
 }  // namespace host

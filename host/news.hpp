@@ -1,5 +1,5 @@
 // The host's daily news "lognow.txt" in the current (host) directory.
-// kelvane appends entries to it; modules never create it.
+// Modules append entries to it; they never create it.
 #pragma once
 
 #include <string>

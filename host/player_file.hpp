@@ -1,83 +1,64 @@
-// Reading and writing records of the host's player file, and each module's
-// rule for guarding that access against the other nodes.
+// Reading and writing records of the host's player file under an access
+// policy: how a program guards the file against the other nodes, how often
+// it tries to open it, and what a file it could not open leads to. Each
+// program folder holds its own policy and its own failure texts.
 //
-// Record n lies at byte n * 236. Failures that a rule does not handle are
+// Record n lies at byte n * 236. Failures that a policy does not handle are
 // run-time errors (a record beyond the end of the file is error 100).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
 #include "host/player_record.hpp"
+#include "platform/files.hpp"
 
 namespace host {
 
 inline constexpr char kPlayerFile[] = "player.dat";
 
-// Plain access: open, seek to the record, read or write it, close.
+// What a read or write does when every try to open the file failed.
+enum class WhenNotOpened {
+    run_error,     // a run-time error with the last failure code
+    go_on_closed,  // goes on with the file closed: the read or write reports
+                   // it as not open (run-time error 103)
+    skip,          // nothing is read or written; the call returns false
+};
+
+struct PlayerFileAccess {
+    // Holds the file's lock file (platform/lock_file.hpp, must exist) around
+    // each read, write or load.
+    bool lock_file = false;
+    // The sharing mode of each open; deny_none everywhere is no guard.
+    plat::Share read_share = plat::Share::deny_none;
+    plat::Share write_share = plat::Share::deny_none;
+    // How often each open is tried.
+    plat::OpenRetry retry{};
+    WhenNotOpened read_not_opened = WhenNotOpened::run_error;
+    WhenNotOpened write_not_opened = WhenNotOpened::run_error;
+    // Called with the last failure code before the above applies, to tell
+    // the caller; it may end the program.
+    std::function<void(int code)> report_not_opened = nullptr;
+};
+
+// Plain access: open once, a failure is a run-time error.
+inline const PlayerFileAccess kPlainAccess{};
+
+// Reads record into player; false (player untouched) when the policy skips
+// a file it could not open.
+bool read_player(std::string_view path, int32_t record, PlayerRecord& player,
+                 const PlayerFileAccess& access = kPlainAccess);
 PlayerRecord read_player(std::string_view path, int32_t record);
-void write_player(std::string_view path, int32_t record, const PlayerRecord& player);
+// False (nothing written) when the policy skips a file it could not open.
+bool write_player(std::string_view path, int32_t record, const PlayerRecord& player,
+                  const PlayerFileAccess& access = kPlainAccess);
 
-// ---- kelvane: opens retried up to 1000 times in a row without delay; after
-// the last failure the code goes on and the first read or write reports the
-// file as not open (run-time error 103).
-
-inline constexpr int kKelvaneOpenAttempts = 1000;
-
-// The start-up load: under the must-exist lock of path, reads records 0, 1,
-// 2 ... until the end of the file or until 150 are read. The table holds
-// the records present (a trailing partial record is not one).
-std::vector<PlayerRecord> kelvane_load_players(std::string_view path);
-// Writes another player's record under the must-exist lock (after a fight,
-// an invasion or a revival).
-void kelvane_write_other_player(std::string_view path, int32_t record, const PlayerRecord& player);
-// The exit write of the caller's own record: no lock.
-void kelvane_write_caller(std::string_view path, int32_t record, const PlayerRecord& player);
-// One record read or written with the retried open and no lock of their
-// own: for a caller that holds the file's lock across reading a record
-// afresh and writing it back changed.
-PlayerRecord kelvane_read_player(std::string_view path, int32_t record);
-void kelvane_write_player(std::string_view path, int32_t record, const PlayerRecord& player);
-
-// ---- orvtime: every read and write holds the must-exist lock of path.
-
-PlayerRecord orvtime_read_player(std::string_view path, int32_t record);
-void orvtime_write_player(std::string_view path, int32_t record, const PlayerRecord& player);
-
-// ---- grumbold: sharing modes. A read opens read/write denying nothing, a
-// write opens read/write denying writes to others. An open denied (code 5)
-// waits 500 ms and tries again, up to 1000 attempts; any other failure (or
-// the last denial) writes a line end and the error line
-// "  `b** `%ERROR!  Can't open player.dat file, man. `b**" to the caller
-// and ends the program with the failure code.
-
-inline constexpr int kGrumboldOpenAttempts = 1000;
-inline constexpr int kGrumboldRetryMs = 500;
-// Records above this number are never read, and so never written back.
-inline constexpr int32_t kGrumboldRecordLimit = 154;
-
-// False (and player untouched) when the record number is above the limit.
-bool grumbold_read_player(std::string_view path, int32_t record, PlayerRecord& player);
-// False (nothing written) when the record number is above the limit.
-bool grumbold_write_player(std::string_view path, int32_t record, const PlayerRecord& player);
-
-// ---- lottery: the read opens read/write with exclusive sharing, tried
-// again every 50 ms while it fails for up to 5 seconds; when it never
-// succeeds the read is skipped (false) and player stays as it was. Seek and
-// read failures are run-time errors. The write opens read/write denying
-// writes to others, with the same 5-second retry; a write that still cannot
-// open is a run-time error, since the caller has already paid.
-
-inline constexpr int kLotteryRetryLimitMs = 5000;
-inline constexpr int kLotteryRetryStepMs = 50;
-
-bool lottery_read_player(std::string_view path, int32_t record, PlayerRecord& player);
-void lottery_write_player(std::string_view path, int32_t record, const PlayerRecord& player);
-
-// ---- runelot: no guard at all; plain read and write.
-
-PlayerRecord runelot_read_player(std::string_view path, int32_t record);
-void runelot_write_player(std::string_view path, int32_t record, const PlayerRecord& player);
+// Reads records 0, 1, 2 ... until the end of the file or until max are
+// read. The table holds the records present (a trailing partial record is
+// not one); empty when the policy skips a file it could not open.
+std::vector<PlayerRecord> read_players(std::string_view path, size_t max, const PlayerFileAccess& access);
 
 }  // namespace host

@@ -1,18 +1,14 @@
 // The host's module list "3rdparty.dat" (two-line entries: the command line
 // the host runs, every "*" standing for the node number, and the name shown
-// in its menu) and its nightly batch file "maint.bat": the host-directory
-// prompt of the installers, installing, and each module's uninstall.
+// in its menu) and its nightly batch file "maint.bat": finding, adding and
+// removing entries. Which entry is a program's, and what its install and
+// uninstall tell the operator, is the program's own.
 //
 // Entries name the program as installed on Linux: its directory and its own
-// file name as started. kelvane and orvtime are given "-Dinfo.*" too, so the
-// kit finds the caller's session in the node's info file in the host's
-// directory, where the host runs its modules. Uninstalls find the entries by
-// the same file name.
-//
-// Everything shown goes to the local console; keys come from the local
-// keyboard (these run in the CONFIG mode, without a caller).
+// file name as started.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,57 +30,36 @@ struct ModuleProgram {
 // and the file name it was started as; fallback_file when args[0] names none.
 ModuleProgram running_program(std::string_view argv0, std::string_view fallback_file);
 
-// The two lines of each module's entry.
-std::vector<std::string> kelvane_entry(const ModuleProgram& program);
-std::vector<std::string> orvtime_entry(const ModuleProgram& program);
-std::vector<std::string> runelot_entry(const ModuleProgram& program, std::string_view host_dir);
-// kelvane's line in maint.bat: the program's path + " MAINT".
-std::string maint_line(const ModuleProgram& program);
+// host_dir + "3rdparty.dat".
+std::string registry_path(std::string_view host_dir);
 
-// A directory with a final separator: "/" is added unless it already ends
-// in "\" or "/".
-std::string with_final_separator(std::string_view dir);
+// Tells whether a line of the list is the one looked for.
+using LineMatcher = std::function<bool(std::string_view line)>;
 
-// Asks for the host's directory until it holds 3rdparty.dat: the prompt
-// "  `2Please enter your DRAKMOOR path `0(`$C:\DRAKMOOR\`0)`!:`% ", an empty
-// answer meaning default_dir ("c:\drakmoor\" for kelvane, "C:\drakmoor\" for
-// orvtime), then "`2Path is..." and "`0VERIFIED!" or "`4INVALID". Returns
-// the accepted directory with its final separator.
-std::string ask_host_dir(std::string_view default_dir);
+// The line holds text, in exactly that case.
+LineMatcher holds(std::string_view text);
+// The line holds text in any letter case.
+LineMatcher holds_any_case(std::string_view text);
+// The line's command runs the program file: the name stands as a whole path
+// component, after the start or a separator, and ends the program's path
+// (a blank, the end, or ".exe" follows), in any letter case. A directory
+// that merely contains the name (/bbs/lotto-world/ for "lotto") does not
+// count.
+LineMatcher runs_program(std::string_view file);
 
-// kelvane's duplicate check: when host_dir + 3rdparty.dat has a line holding
-// the program's file name in any letter case, shows "`2  You've already installed
-// Kelvane!" and the more prompt, waits for a key and returns true.
-bool kelvane_already_installed(std::string_view host_dir, const ModuleProgram& program);
+// True when some line of the list matches (false when it is missing).
+bool has_line(std::string_view path, const LineMatcher& match);
 
-// Appends kelvane's entry (3rdparty.dat must exist: run-time error 2
-// otherwise) and, when host_dir has maint.bat, its maintenance line; then
-// shows "`%Installed!" and waits for a key.
-void kelvane_install(std::string_view host_dir, const ModuleProgram& program);
-// Appends orvtime's entry, creating 3rdparty.dat when it does not exist;
-// then shows "`%Installed!" and waits for a key.
-void orvtime_install(std::string_view host_dir, const ModuleProgram& program);
-// Appends runelot's entry; 3rdparty.dat must exist.
-void runelot_install(std::string_view host_dir, const ModuleProgram& program);
+// Appends the lines to the file. Only a missing file is created, and only
+// with create_if_missing: an existing one that cannot be opened is never
+// replaced by an empty one; either failure is a run-time error.
+void add_lines(std::string_view path, const std::vector<std::string>& lines, bool create_if_missing);
 
-// kelvane's uninstall: copies 3rdparty.dat into "temp.$$$" (working
-// directory, left behind) and rewrites it without the last line holding the
-// program's file name (exact case) and the line after it. Returns true when
-// it found one; otherwise shows "Kelvane has not been installed yet!" and
-// "`2  <MORE>", waits for a key and returns false.
-bool kelvane_uninstall(std::string_view host_dir, const ModuleProgram& program);
-// orvtime's uninstall: rewrites 3rdparty.dat without the last line holding
-// the program's file name (exact case) and the line after it. Without such a
-// line it writes "Orvald's Timer has not been installed yet!" and ends the
-// program (exit code 0).
-bool orvtime_uninstall(std::string_view host_dir, const ModuleProgram& program);
-// runelot's uninstall: keeps every two-line entry whose first line does not
-// run the program (its file name, in any letter case and with or without
-// ".exe", ending the command's program path), through "igmtemp.dat" in
-// host_dir renamed over 3rdparty.dat. Returns the number of entries removed.
-int runelot_uninstall(std::string_view host_dir, const ModuleProgram& program);
+// The lines without the last one that matches and the line after it; false
+// (lines unchanged) when none matches.
+bool remove_last_entry(std::vector<std::string>& lines, const LineMatcher& match);
 
-// "`%Uninstalled!" and "`2<`0MORE`2>", then a key (kelvane, orvtime).
-void show_uninstalled();
+// Removes every two-line entry whose first line matches; returns how many.
+int remove_entries(std::vector<std::string>& lines, const LineMatcher& match);
 
 }  // namespace host

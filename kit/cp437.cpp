@@ -95,6 +95,12 @@ std::string cp437_to_utf8(std::string_view text) {
     return out;
 }
 
+size_t utf8_sequence_length(uint8_t lead) {
+    char32_t code = 0;
+    int more = 0;
+    return utf8_lead(lead, code, more) ? static_cast<size_t>(more) + 1 : 1;
+}
+
 std::string utf8_to_cp437(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
@@ -147,6 +153,12 @@ void Utf8Decoder::feed(uint8_t byte, std::string& out) {
     // A stray continuation byte or an invalid lead byte is dropped.
     if (!utf8_lead(byte, code_, left_)) return;
     if (left_ == 0) out += static_cast<char>(byte);
+}
+
+std::string Utf8Decoder::feed(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) feed(static_cast<uint8_t>(c), out);
+    return out;
 }
 
 }  // namespace kit

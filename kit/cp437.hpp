@@ -1,6 +1,7 @@
 // Code page 437, the PC character set the game's texts use, and Unicode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,11 @@ std::string cp437_to_utf8(std::string_view text);
 // Converts UTF-8 text to CP437; characters without a CP437 form are dropped.
 std::string utf8_to_cp437(std::string_view text);
 
+// The length of the UTF-8 sequence a byte starts: 1 for a byte below 128,
+// and for a stray continuation byte or an invalid lead (which
+// utf8_to_cp437 drops).
+size_t utf8_sequence_length(uint8_t lead);
+
 // CP437 output for a caller whose terminal is UTF-8: bytes 128-255 as the
 // characters they show; control bytes and ASCII stay as they are, so the
 // terminal still obeys CR, LF, BS and ESC sequences.
@@ -34,6 +40,9 @@ class Utf8Decoder {
 public:
     // Appends to out the byte that `byte` completes, if any.
     void feed(uint8_t byte, std::string& out);
+    // The bytes that bytes complete, a piece of keys as a terminal sends
+    // them.
+    std::string feed(std::string_view bytes);
 
 private:
     char32_t code_ = 0;

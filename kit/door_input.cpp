@@ -221,16 +221,16 @@ void door_wait_until(uint64_t deadline_ms) {
 char door_read_key() {
     Kit& k = the_kit();
     DoorSession& s = k.session;
-    s.last_key_source = 0;
+    s.last_key_source = kNoKey;
     char key = 0;
-    while (s.last_key_source == 0) {
+    while (s.last_key_source == kNoKey) {
         if (!door_wait_for_key()) {
             key = answer_for_nobody(k);
             break;
         }
         if (local_key_pressed(k)) {
             auto b = k.env.keyboard->read_byte();
-            s.last_key_source = 1;
+            s.last_key_source = kLocalKey;
             s.last_key_extended = false;
             key = static_cast<char>(b);
             if (b == 0) {
@@ -242,7 +242,7 @@ char door_read_key() {
             }
         } else if (remote_byte_waiting(k)) {
             uint8_t b = take_remote_byte(k);
-            s.last_key_source = 2;
+            s.last_key_source = kRemoteKey;
             s.last_key_extended = false;
             key = static_cast<char>(b);
             if (b == 0 && remote_byte_waiting(k)) {
@@ -264,7 +264,7 @@ char door_read_key() {
     return key;
 }
 
-bool door_last_key_local() { return the_kit().session.last_key_source != 2; }
+bool door_last_key_local() { return the_kit().session.last_key_source != kRemoteKey; }
 
 std::string door_input_line(int max) {
     std::string text;

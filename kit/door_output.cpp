@@ -50,11 +50,15 @@ void append_bg(std::string& out, int colour) {
     out += 'm';
 }
 
-void append_fg(std::string& out, int colour) {
-    int c = ((colour % 16) + 16) % 16;
+void append_fg_only(std::string& out, int c) {
     out += c >= 8 ? "\x1b[1;3" : "\x1b[0;3";
     out += ansi_digit(c);
     out += 'm';
+}
+
+void append_fg(std::string& out, int colour) {
+    int c = ((colour % 16) + 16) % 16;
+    append_fg_only(out, c);
     // The reset in "0;" clears the background, so it is sent again.
     if (c < 8) append_bg(out, (the_kit().screen.attr() >> 4) & 7);
 }
@@ -77,6 +81,12 @@ std::string bg_sequence(int colour) {
 std::string fg_sequence(int colour) {
     std::string s;
     append_fg(s, colour);
+    return s;
+}
+
+std::string foreground_only(int colour) {
+    std::string s;
+    append_fg_only(s, ((colour % 16) + 16) % 16);
     return s;
 }
 

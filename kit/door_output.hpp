@@ -48,6 +48,9 @@ public:
 
 // The ANSI sequences behind the colour operations (no output).
 std::string fg_sequence(int colour);  // uses the local background for 0-7
+// The foreground alone, "ESC[0;3Nm" or "ESC[1;3Nm" for a PC colour 0-15 (the
+// "0;" of 0-7 resets the background too): for text shown outside a session.
+std::string foreground_only(int colour);
 std::string bg_sequence(int colour);
 std::string attr_sequence(int attr);
 // Pipe-code expansion of door_write (cut to 255 before and after).

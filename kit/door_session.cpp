@@ -10,6 +10,7 @@
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
 #include "platform/terminal.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 
 namespace kit {
@@ -29,20 +30,13 @@ struct CommandLine {
     bool utf8 = false;
 };
 
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
-}
-
 CommandLine scan_command_line(Kit& k) {
     CommandLine cl;
     for (size_t i = 1; i < k.args.size(); ++i) {
         const std::string& arg = k.args[i];
-        if (upper(arg) == "/DEBUG") continue;
+        if (plat::upper_case(arg) == "/DEBUG") continue;
         if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/')) continue;
-        char letter = upper(arg.substr(1, 1))[0];
+        char letter = plat::upper_case(arg.substr(1, 1))[0];
         std::string value = arg.substr(2);
         switch (letter) {
             case 'D': cl.drop_path = value; break;
@@ -73,7 +67,7 @@ void read_drop_file(Kit& k, const std::string& path) {
         case DropFormat::none: start_failure("  Drop File Not Found");
     }
     // These formats name the serial line by its COM port number.
-    k.comm_port_number = s.comm_type == 1 && (format == DropFormat::door_sys || format == DropFormat::dorinfo ||
+    k.comm_port_number = s.comm_type == kCommSerial && (format == DropFormat::door_sys || format == DropFormat::dorinfo ||
                                               format == DropFormat::host_info);
 }
 
@@ -86,11 +80,11 @@ void choose_session_source(Kit& k, const CommandLine& cl) {
         if (k.hooks.on_local_login) k.hooks.on_local_login();
     } else if (cl.winserver) {
         s.comm_handle = 1;
-        s.comm_type = 3;
+        s.comm_type = kCommNative;
     } else if (cl.handle >= 0 && cl.node >= 1) {
         s.comm_handle = cl.handle;
         s.node = cl.node;
-        s.comm_type = cl.telnet ? 2 : 1;
+        s.comm_type = cl.telnet ? kCommTelnet : kCommSerial;
         // No drop file tells the caller's time: an hour, as a local session.
         s.time_allowed = 3600;
     } else if (!cl.drop_path.empty()) {
@@ -120,15 +114,15 @@ bool open_channel(Kit& k) {
         bind_workers(*k.channel);
         return k.channel->open_handle(0) && k.channel->carrier();
     }
-    if (s.comm_handle == 0 || s.comm_type == 0) return true;  // a local session
-    if (s.comm_type > 3 || !k.env.channel_factory) return false;
+    if (s.comm_handle == 0 || s.comm_type == kCommLocal) return true;  // a local session
+    if (s.comm_type > kCommNative || !k.env.channel_factory) return false;
     k.channel = k.env.channel_factory(s.comm_type);
     if (!k.channel) return false;
     bind_workers(*k.channel);
-    const bool opened = s.comm_type == 1 && k.comm_port_number ? k.channel->open_port(s.comm_handle)
+    const bool opened = s.comm_type == kCommSerial && k.comm_port_number ? k.channel->open_port(s.comm_handle)
                                                                : k.channel->open_handle(s.comm_handle);
     if (!opened || !k.channel->carrier()) return false;
-    if (s.comm_type == 3 && !(k.env.native_login && k.env.native_login(s))) return false;
+    if (s.comm_type == kCommNative && !(k.env.native_login && k.env.native_login(s))) return false;
     return true;
 }
 

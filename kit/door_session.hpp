@@ -13,12 +13,19 @@
 
 namespace kit {
 
+// How the caller is connected, as the drop files number it. Other numbers a
+// drop file holds are kept as they are and open no channel.
+enum CommType : uint8_t { kCommLocal = 0, kCommSerial = 1, kCommTelnet = 2, kCommNative = 3 };
+
+// Where the last key read came from.
+enum KeySource : uint8_t { kNoKey = 0, kLocalKey = 1, kRemoteKey = 2 };
+
 struct DoorSession {
     int32_t security_level = 0;
     std::string alias;
     bool clean_mode = false;
     int32_t comm_handle = 0;
-    uint8_t comm_type = 0;  // 0 local, 1 serial, 2 telnet, 3 native door
+    CommType comm_type = kCommLocal;
     bool ansi = true;
     bool fairy = false;
     int32_t time_allowed = 0;  // seconds from start_time
@@ -27,7 +34,7 @@ struct DoorSession {
     int32_t user_record = 0;  // caller's record in the player file, 0-based
     char last_key = 0;
     bool last_key_extended = false;
-    uint8_t last_key_source = 0;  // 0 none, 1 local keyboard, 2 remote caller
+    KeySource last_key_source = kNoKey;
     int32_t last_key_time = 0;    // seconds since midnight
     bool timers_running = false;
     int32_t last_tick_ms = 0;

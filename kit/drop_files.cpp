@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 
 namespace kit {
@@ -20,13 +21,6 @@ std::vector<std::string> lines_of(std::string_view path, size_t n) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < n; ++i) lines.push_back(r.read_line());
     return lines;
-}
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return u;
 }
 
 // Drop-file numbers are counts, handles and record numbers: decimal digits
@@ -50,7 +44,7 @@ int32_t port_number(const std::string& text) {
 }  // namespace
 
 DropFormat drop_format_of(std::string_view path) {
-    std::string p = upper(path);
+    std::string p = plat::upper_case(path);
     const std::array<std::pair<const char*, DropFormat>, 4> names{{
         {"DOOR32.SYS", DropFormat::door32_sys},
         {"DOOR.SYS", DropFormat::door_sys},
@@ -65,7 +59,7 @@ DropFormat drop_format_of(std::string_view path) {
 void read_door32_sys(std::string_view path, DoorSession& s) {
     auto l = lines_of(path, 11);
     if (l.empty()) return;
-    s.comm_type = static_cast<uint8_t>(number(l[0], 0));
+    s.comm_type = static_cast<CommType>(number(l[0], 0));
     s.comm_handle = number(l[1], -1);
     s.user_record = zero_based(number(l[4], 1));
     s.real_name = l[5];
@@ -83,12 +77,12 @@ void read_door_sys(std::string_view path, DoorSession& s) {
     const std::string& port = l[0];
     int32_t handle = port.size() > 4 ? number(port.substr(3, port.size() - 4), 0) : 0;
     s.comm_handle = handle;
-    if (handle > 0) s.comm_type = 1;
+    if (handle > 0) s.comm_type = kCommSerial;
     s.node = number(l[3], 0);
     s.real_name = l[9];
     s.security_level = number(l[14], 0);
     s.time_allowed = number(l[17], 0);
-    s.ansi = upper(l[19]) == "GR";
+    s.ansi = plat::upper_case(l[19]) == "GR";
     s.user_record = zero_based(number(l[25], 1));
     s.alias = l[35];
 }
@@ -98,7 +92,7 @@ void read_dorinfo(std::string_view path, DoorSession& s) {
     if (l.empty()) return;
     int32_t handle = port_number(l[3]);
     s.comm_handle = handle;
-    if (handle > 0) s.comm_type = 1;
+    if (handle > 0) s.comm_type = kCommSerial;
     s.alias = l[6];
     s.real_name = l[7].empty() ? l[6] : l[6] + " " + l[7];
     s.ansi = number(l[9], 1) == 1;
@@ -111,22 +105,22 @@ void read_host_info(std::string_view path, DoorSession& s, bool knows_local) {
     if (l.empty()) return;
     s.user_record = number(l[0], 0);
     s.ansi = number(l[1], 3) == 3;
-    s.fairy = upper(l[3]) == "FAIRY YES";
+    s.fairy = plat::upper_case(l[3]) == "FAIRY YES";
     s.time_allowed = minutes_as_seconds(number(l[4], 0));
     s.alias = l[5];
     s.real_name = l[6];
     if (!l[7].empty()) s.real_name += " " + l[7];
     int32_t handle = number(l[8], 0);
     s.comm_handle = handle;
-    if (handle > 0) s.comm_type = 1;
-    std::string kind = upper(l[11]);
+    if (handle > 0) s.comm_type = kCommSerial;
+    std::string kind = plat::upper_case(l[11]);
     if (kind == "TELNET")
-        s.comm_type = 2;
+        s.comm_type = kCommTelnet;
     else if (kind == "WC5")
-        s.comm_type = 3;
+        s.comm_type = kCommNative;
     else if (kind == "LOCAL" && knows_local)
-        s.comm_type = 0;
-    s.clean_mode = upper(l[13]) == "CLEAN MODE ON";
+        s.comm_type = kCommLocal;
+    s.clean_mode = plat::upper_case(l[13]) == "CLEAN MODE ON";
 }
 
 }  // namespace kit

@@ -4,8 +4,8 @@
 #include "kit/native_door_login.hpp"
 #include "platform/clock.hpp"
 #include "platform/halt.hpp"
+#include "platform/notice.hpp"
 #include "platform/terminal.hpp"
-
 
 namespace kit {
 
@@ -14,6 +14,14 @@ namespace {
 std::unique_ptr<Kit>& kit_instance() {
     static std::unique_ptr<Kit> k;
     return k;
+}
+
+// A new kit object of the process. Notices from the layers below the kit
+// go to the caller and the local console like the kit's own lines.
+void make_kit(KitEnvironment env) {
+    kit_instance() = std::make_unique<Kit>();
+    kit_instance()->env = std::move(env);
+    plat::set_notice_sinks({door_write_line, local_write_line});
 }
 
 }  // namespace
@@ -31,18 +39,11 @@ KitEnvironment real_environment() {
 
 Kit& the_kit() {
     auto& k = kit_instance();
-    if (!k) {
-        k = std::make_unique<Kit>();
-        k->env = real_environment();
-    }
+    if (!k) make_kit(real_environment());
     return *k;
 }
 
-void set_kit_environment(KitEnvironment env) {
-    auto& k = kit_instance();
-    k = std::make_unique<Kit>();
-    k->env = std::move(env);
-}
+void set_kit_environment(KitEnvironment env) { make_kit(std::move(env)); }
 
 void refresh_mirror() {
     Kit& k = the_kit();

@@ -45,13 +45,6 @@ uint8_t scan_code_of(std::string_view params, char final) {
     return 0;
 }
 
-size_t utf8_length(uint8_t lead) {
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 }  // namespace
 
 void decode_terminal_keys(std::string& pending, std::string_view bytes, std::deque<uint8_t>& keys) {
@@ -102,7 +95,7 @@ void decode_terminal_keys(std::string& pending, std::string_view bytes, std::deq
             ++i;
             continue;
         }
-        size_t len = utf8_length(b);
+        size_t len = utf8_sequence_length(b);
         if (i + len > in.size()) {
             pending = in.substr(i);
             return;

@@ -6,6 +6,7 @@
 
 #include "kit/door32_channel.hpp"
 #include "platform/dynlib.hpp"
+#include "platform/record_codec.hpp"
 
 namespace kit {
 
@@ -15,12 +16,6 @@ constexpr size_t kNameOffset = 8;
 constexpr size_t kNameMax = 71;
 constexpr size_t kAnsiOffset = 700;
 constexpr size_t kMinutesOffset = 832;
-
-int32_t le32(const std::vector<uint8_t>& rec, size_t at) {
-    uint32_t v = static_cast<uint32_t>(rec[at]) | static_cast<uint32_t>(rec[at + 1]) << 8 |
-                 static_cast<uint32_t>(rec[at + 2]) << 16 | static_cast<uint32_t>(rec[at + 3]) << 24;
-    return static_cast<int32_t>(v);
-}
 
 }  // namespace
 
@@ -42,9 +37,9 @@ bool native_door_login(DoorSession& session, const std::vector<std::string>& dir
     session.real_name = name;
     session.alias = name.substr(0, name.find(' '));
     // Minutes times 60, kept within the field's range.
-    const int64_t seconds = int64_t{le32(info, kMinutesOffset)} * 60;
+    const int64_t seconds = int64_t{plat::codec::get_i32(info, kMinutesOffset)} * 60;
     session.time_allowed = static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
-    session.ansi = le32(info, kAnsiOffset) == 0;
+    session.ansi = plat::codec::get_i32(info, kAnsiOffset) == 0;
     session.node = get_node();
     return true;
 }

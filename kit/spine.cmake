@@ -30,4 +30,5 @@ drakmoor_add_test(kit_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/session_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/keyboard_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/lock_notice_test.cpp
   LIBS kit_testing)

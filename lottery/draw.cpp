@@ -53,12 +53,23 @@ std::string joined(std::span<const int32_t> numbers) {
     return text;
 }
 
+}  // namespace
+
+void SendWinnerMail(const std::string& path, const std::vector<std::string>& lines, int32_t amount) {
+    std::vector<std::string> message = lines;
+    message.push_back("`b" + std::to_string(amount));
+    message.push_back("");
+    host::append_mail(path, message);
+}
+
+namespace {
+
 void MailWinner(const DrawRun& run, const Game& game, int32_t record) {
     const Prize& prize = prize_of(game);
     if (prize.blank_line_first) run.console("");
     run.console("Sending mail to player #" + std::to_string(record) + prize.console_tail);
-    host::lottery_send_mail(host::mail_file_name(run.host_dir, record),
-                            {prize.congratulation, "`0It has been added to your account."}, prize.amount);
+    SendWinnerMail(host::mail_file_name(run.host_dir, record),
+                   {prize.congratulation, "`0It has been added to your account."}, prize.amount);
 }
 
 // ---- the state file ----

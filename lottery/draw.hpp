@@ -31,6 +31,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lottery/tickets.hpp"
 
@@ -56,6 +57,11 @@ bool TicketWins(const Ticket& ticket, std::span<const int32_t> winning);
 // it, so an append that opened the file just before the move has landed;
 // what lands even later is carried over to the next draw.
 inline constexpr int kSettleMs = 250;
+
+// A winner's mail, appended without a lock and creating the file when it is
+// missing: the lines, "`b" + amount (the gold the host adds to the
+// player's bank on delivery) and an empty line.
+void SendWinnerMail(const std::string& path, const std::vector<std::string>& lines, int32_t amount);
 
 // A progress line on the console.
 void ConsoleLine(std::string_view text);

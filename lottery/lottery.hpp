@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/player_file.hpp"
 #include "host/player_record.hpp"
 #include "lottery/tickets.hpp"
 #include "platform/clock.hpp"
@@ -25,9 +26,20 @@ inline constexpr char kPlayerFile[] = "PLAYER.DAT";
 
 inline constexpr int32_t kTicketPrice = 100;
 
+// The player file: the read opens it alone, the write denies other writers;
+// each open is tried every 50 ms for up to 5 seconds. A read that never
+// opens is skipped (the record stays as it was); a write that never opens
+// is a run-time error, since the caller has already paid.
+inline constexpr int kPlayerRetryForMs = 5000;
+inline constexpr int kPlayerRetryMs = 50;
+inline const host::PlayerFileAccess kPlayerAccess{.read_share = plat::Share::exclusive,
+                                                  .write_share = plat::Share::deny_write,
+                                                  .retry = {.delay_ms = kPlayerRetryMs, .within_ms = kPlayerRetryForMs},
+                                                  .read_not_opened = host::WhenNotOpened::skip};
+
 // The caller's visit: where the files are, who the caller is, and what the
 // booth has chosen for this visit.
-struct Lottery {
+struct LotteryState {
     std::string program_dir;  // the program's directory, with a final separator
     std::string host_dir;     // the host's directory: PLAYER.DAT and the mail files
     int32_t record = 0;       // the caller's record number in the player file
@@ -80,12 +92,12 @@ void SayLine(std::string_view text = {});
 void TitleScreen();
 
 // The counter: the clerk offers a ticket for the price.
-[[noreturn]] void TicketBooth(Lottery& lot);
+[[noreturn]] void TicketBooth(LotteryState& lot);
 // The game menu, reached after paying.
-[[noreturn]] void TicketMenu(Lottery& lot);
+[[noreturn]] void TicketMenu(LotteryState& lot);
 // The number entry of one game: the ticket is stored when its last number
 // is accepted, then the thank-you screen and the farewell.
-[[noreturn]] void EnterNumbers(Lottery& lot, const Game& game);
+[[noreturn]] void EnterNumbers(LotteryState& lot, const Game& game);
 // The last screen of every visit (and of the draw), then the program ends.
 [[noreturn]] void Farewell();
 

@@ -17,8 +17,8 @@ constexpr std::array<const char*, 5> kClerks{"Pell", "Wistan", "Marga", "Deyn", 
 
 // The caller's record; when the player file stays locked for the whole
 // retry time the record stays all zero, and the caller cannot pay.
-void ReadCaller(Lottery& lot) {
-    host::lottery_read_player(lot.host_dir + kPlayerFile, lot.record, lot.player);
+void ReadCaller(LotteryState& lot) {
+    host::read_player(lot.host_dir + kPlayerFile, lot.record, lot.player, kPlayerAccess);
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ void ReadCaller(Lottery& lot) {
 int lottery_main(int argc, char** argv) {
     // The random generator seeds itself from the tick count on first use.
     kit::door_init(argc, argv);
-    Lottery lot;
+    LotteryState lot;
     lot.program_dir = kit::door_program_dir();
     lot.host_dir = LoadConfig(lot.program_dir);
     const std::vector<std::string>& args = kit::door_args();

@@ -71,7 +71,7 @@ std::vector<int32_t> ask_numbers(const Game& game) {
 
 }  // namespace
 
-void EnterNumbers(Lottery& lot, const Game& game) {
+void EnterNumbers(LotteryState& lot, const Game& game) {
     std::vector<int32_t> numbers = ask_numbers(game);
     StoreTicket(lot.program_dir, game, lot.record, numbers);
     RecordVisitor(lot.program_dir, lot.record);

@@ -2,6 +2,7 @@
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "lottery/lottery.hpp"
+#include "platform/text.hpp"
 
 namespace lottery {
 
@@ -9,27 +10,25 @@ namespace {
 
 constexpr char kEnter = '\r';
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Waits for one of the keys (compared in upper case) and returns it; other
 // keys are ignored and not shown.
 char read_choice(std::string_view keys) {
     for (;;) {
-        char key = upper(kit::door_read_key());
+        char key = plat::ascii_upper(kit::door_read_key());
         if (keys.find(key) != std::string_view::npos) return key;
     }
 }
 
 // Takes the price and writes the caller's record back at once, so what was
 // paid stays paid whatever happens next.
-void Pay(Lottery& lot) {
+void Pay(LotteryState& lot) {
     lot.player.set_gold(lot.player.gold() - lot.price);
-    host::lottery_write_player(lot.host_dir + kPlayerFile, lot.record, lot.player);
+    host::write_player(lot.host_dir + kPlayerFile, lot.record, lot.player, kPlayerAccess);
 }
 
 }  // namespace
 
-void TicketBooth(Lottery& lot) {
+void TicketBooth(LotteryState& lot) {
     SayLine("`c");
     SayLine();
     SayLine();
@@ -55,7 +54,7 @@ void TicketBooth(Lottery& lot) {
     TicketMenu(lot);
 }
 
-void TicketMenu(Lottery& lot) {
+void TicketMenu(LotteryState& lot) {
     for (;;) {
         SayLine("`c");
         SayLine("`0Which ticket do you want?");

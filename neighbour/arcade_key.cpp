@@ -10,7 +10,6 @@ namespace grumbold {
 namespace {
 
 constexpr int kEsc = 27;
-constexpr uint8_t kLocalSource = 1;
 
 int Key() { return static_cast<unsigned char>(kit::door_read_key()); }
 
@@ -77,7 +76,7 @@ int ArcadeKey() {
     // The key is translated by where it came from: the one waiting, not the
     // one before it, so a caller's key never waits on the local keyboard.
     const kit::DoorSession& session = kit::door_session();
-    if (session.last_key_source == kLocalSource) return LocalKey(key, session.last_key_extended);
+    if (session.last_key_source == kit::kLocalKey) return LocalKey(key, session.last_key_extended);
     key = KeypadDigit(key);
     if (key == kEsc) {
         key = Key();

@@ -12,6 +12,7 @@
 #include "neighbour/primitives.hpp"
 #include "neighbour/rewards.hpp"
 #include "platform/random.hpp"
+#include "common/text_helpers.hpp"
 
 namespace grumbold {
 
@@ -142,7 +143,7 @@ void TakeTheFind(host::PlayerRecord& player) {
         int64_t level = player.level();
         int64_t most = 20 * level * level * level;
         int64_t amount = 1 + plat::random(static_cast<int32_t>(std::min<int64_t>(most, std::numeric_limits<int32_t>::max())));
-        TypeOut("A POUCH WITH " + FormatThousands(amount) + " GOLD IN IT!", 1);
+        TypeOut("A POUCH WITH " + common::format_commas(amount) + " GOLD IN IT!", 1);
         player.set_gold(AddGold(player.gold(), amount));
     }
     kit::door_write_line();

@@ -9,6 +9,7 @@
 #include "neighbour/primitives.hpp"
 #include "neighbour/rewards.hpp"
 #include "platform/random.hpp"
+#include "common/text_helpers.hpp"
 
 namespace grumbold {
 
@@ -65,7 +66,7 @@ void ShowField() {
 }
 
 void ShowScore(const ChaseState& c, int32_t gold) {
-    WriteCodesAt(1, 8, "`r0`0Gold: `%" + FormatThousands(gold));
+    WriteCodesAt(1, 8, "`r0`0Gold: `%" + common::format_commas(gold));
     WriteCodesAt(1, 9, "`0Time: `%" + std::to_string(c.time) + "  ");
 }
 

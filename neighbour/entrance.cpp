@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "host/day_counter.hpp"
-#include "host/player_file.hpp"
 #include "neighbour/grumbold_data.hpp"
+#include "neighbour/player_file.hpp"
 #include "neighbour/primitives.hpp"
 #include "neighbour/rewards.hpp"
 #include "neighbour/scenes.hpp"
@@ -79,7 +79,7 @@ void Visit(GrumboldState& state) {
     // read or written for it.
     if (!HasVisitFlag(state.record)) TooWeary();
     state.weary = !TakeVisit(state.file(kDataFile), state.record, state.today);
-    state.player_read = host::grumbold_read_player(state.file(kPlayerFile), state.record, state.player);
+    state.player_read = ReadPlayerRecord(state.file(kPlayerFile), state.record, state.player);
     if (state.weary) TooWeary();
 
     state.player.set_fights_left(AddPoints(state.player.fights_left(), -1));

@@ -41,14 +41,9 @@ namespace {
 // Opens (or creates) the file for reading and writing with no other open
 // allowed while it is held.
 void OpenAlone(plat::RecordFile& file, std::string_view path) {
-    int code = 0;
-    for (int attempt = 1; attempt <= kDataOpenAttempts; ++attempt) {
-        code = file.try_open(path, plat::Access::read_write, plat::Share::exclusive, O_CREAT);
-        if (code == 0) return;
-        if (code != plat::rte::access_denied) break;
-        if (attempt < kDataOpenAttempts) plat::sleep_ms(kDataRetryMs);
-    }
-    OpenFailed(code);
+    const plat::OpenRetry retry{.attempts = kDataOpenAttempts, .delay_ms = kDataRetryMs, .only_denied = true};
+    if (int code = plat::try_open_retried(file, path, plat::Access::read_write, plat::Share::exclusive, retry, O_CREAT))
+        OpenFailed(code);
 }
 
 // A file shorter than one record, yet not empty, was cut short: it starts

@@ -2,11 +2,11 @@
 // the session, the exit routine, and the visit.
 #include <memory>
 
-#include "host/player_file.hpp"
 #include "kit/door_output.hpp"
 #include "kit/door_session.hpp"
 #include "neighbour/grumbold.hpp"
 #include "neighbour/grumbold_state.hpp"
+#include "neighbour/player_file.hpp"
 #include "neighbour/primitives.hpp"
 #include "neighbour/scenes.hpp"
 #include "platform/halt.hpp"
@@ -32,7 +32,7 @@ void ExitRoutine(GrumboldState& state) {
     kit::local_report_run_error("grumbold");
     if (!state.player_read) return;
     state.player.set_online(0);
-    host::grumbold_write_player(state.file(kPlayerFile), state.record, state.player);
+    WritePlayerRecord(state.file(kPlayerFile), state.record, state.player);
 }
 
 }  // namespace

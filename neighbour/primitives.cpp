@@ -1,4 +1,5 @@
 #include "neighbour/primitives.hpp"
+#include "platform/text.hpp"
 
 #include <cctype>
 
@@ -38,22 +39,7 @@ void TypeOut(std::string_view text, int n) {
     }
 }
 
-std::string FormatThousands(int64_t value) {
-    std::string digits = std::to_string(value);
-    std::string text;
-    size_t first = 0;
-    if (digits[0] == '-') {
-        text += '-';
-        first = 1;
-    }
-    for (size_t i = first; i < digits.size(); ++i) {
-        if (i > first && (digits.size() - i) % 3 == 0) text += ',';
-        text += digits[i];
-    }
-    return text;
-}
-
-char ReadUpperKey() { return static_cast<char>(std::toupper(static_cast<unsigned char>(kit::door_read_key()))); }
+char ReadUpperKey() { return plat::ascii_upper(kit::door_read_key()); }
 
 char Menu(std::string_view prompt, std::string_view letters) {
     WriteCodes(prompt);

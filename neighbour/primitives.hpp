@@ -1,6 +1,7 @@
 // The screen primitives every scene and game shares: the game's colour
 // codes, the more prompt, the clock in hundredths, the delay, typing a
-// text out, numbers with thousands commas, and the lettered menus.
+// text out, and the lettered menus. Numbers with thousands commas are
+// common::format_commas.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,6 @@ uint64_t PassedAt(int64_t hundredths);
 void Delay(int n);
 // Writes text one character at a time, waiting n hundredths after each.
 void TypeOut(std::string_view text, int n);
-
-// The decimal text with a comma between every group of three digits
-// counted from the right (1234567 is "1,234,567", -1234 is "-1,234").
-std::string FormatThousands(int64_t value);
 
 // A lettered menu: writes the prompt (with colour codes), reads one key in
 // upper case, takes any key that is not one of letters as the first

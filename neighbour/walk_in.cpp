@@ -1,6 +1,6 @@
 // Walking in uninvited: an apology or a kick in the shin. Each change to
 // the caller's record here is written at once.
-#include "host/player_file.hpp"
+#include "neighbour/player_file.hpp"
 #include "neighbour/primitives.hpp"
 #include "neighbour/rewards.hpp"
 #include "neighbour/scenes.hpp"
@@ -11,7 +11,7 @@ namespace {
 
 // The record is written as soon as this scene changes it.
 void SavePlayer(const GrumboldState& state) {
-    host::grumbold_write_player(state.file(kPlayerFile), state.record, state.player);
+    WritePlayerRecord(state.file(kPlayerFile), state.record, state.player);
 }
 
 void LoseCharm(GrumboldState& state) {

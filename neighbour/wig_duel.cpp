@@ -10,6 +10,7 @@
 #include "neighbour/primitives.hpp"
 #include "neighbour/rewards.hpp"
 #include "platform/random.hpp"
+#include "common/text_helpers.hpp"
 
 namespace grumbold {
 
@@ -156,7 +157,7 @@ void Epilogue(const WigState& w, host::PlayerRecord& player) {
     const int64_t level = player.level();
     const int64_t gained = destroyed ? (kHitsToWin + w.tries) * level * 10 * level : w.hits * level * 5 * level;
     player.set_experience(AddExperience(player.experience(), gained));
-    WriteCodesLine("  `%YOU GET " + FormatThousands(gained) + " EXPERIENCE.");
+    WriteCodesLine("  `%YOU GET " + common::format_commas(gained) + " EXPERIENCE.");
     kit::door_write_line();
     if (destroyed) {
         WriteCodesLine("  `%YOUR STRENGTH IS RAISED BY ONE!");

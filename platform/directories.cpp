@@ -9,8 +9,10 @@
 #include <climits>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
+#include "platform/text.hpp"
 
 namespace plat {
 
@@ -99,6 +101,59 @@ std::string absolute_path(std::string_view path) {
     }
     if (!parts.empty() && p.back() == '/') out.push_back('/');
     return out;
+}
+
+// ---- names matching a wildcard ----------------------------------------------
+
+namespace {
+
+bool glob_match(std::string_view p, std::string_view s) {
+    size_t pi = 0, si = 0, star = std::string_view::npos, mark = 0;
+    auto eq = [](char a, char b) { return same_ignoring_case(a, b); };
+    while (si < s.size()) {
+        if (pi < p.size() && (p[pi] == '?' || eq(p[pi], s[si]))) {
+            ++pi;
+            ++si;
+        } else if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = si;
+        } else if (star != std::string_view::npos) {
+            pi = star + 1;
+            si = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*') ++pi;
+    return pi == p.size();
+}
+
+}  // namespace
+
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+    if (glob_match(pattern, name)) return true;
+    // "name.*" also matches a name without any extension, as on DOS.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos)
+        return glob_match(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+std::vector<std::string> find_files(std::string_view dir, std::string_view pattern) {
+    std::vector<std::string> names;
+    std::string real = resolve_path(dir.empty() ? std::string_view(".") : dir);
+    DIR* d = ::opendir(real.c_str());
+    if (d == nullptr) return names;
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (!wildcard_match(pattern, name)) continue;
+        std::string full = real + (real.back() == '/' ? "" : "/") + name;
+        struct stat st {};
+        if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    }
+    ::closedir(d);
+    return names;
 }
 
 }  // namespace plat

@@ -35,7 +35,7 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
 
     // flags: O_* open flags besides the access mode (O_CREAT, O_TRUNC, ...).
-    int try_open(std::string_view path, Access access, Share share, int flags = 0);
+    [[nodiscard]] int try_open(std::string_view path, Access access, Share share, int flags = 0);
 
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
@@ -53,12 +53,12 @@ public:
 
     // flags: O_* open flags besides the access mode (O_CREAT to create a
     // missing file).
-    int try_open(std::string_view path, Access access = Access::read_write,
+    [[nodiscard]] int try_open(std::string_view path, Access access = Access::read_write,
                  Share share = Share::deny_none, int flags = 0);
     void open(std::string_view path, Access access = Access::read_write,
               Share share = Share::deny_none);
     // Creates the file empty (truncating an existing one).
-    int try_create(std::string_view path);
+    [[nodiscard]] int try_create(std::string_view path);
     void create(std::string_view path);
 
     void seek(int64_t record);
@@ -67,7 +67,7 @@ public:
     void write(std::span<const uint8_t> record);
     // False at end of file, true when a whole record was read; other
     // failures are run-time errors.
-    bool try_read(std::span<uint8_t> record);
+    [[nodiscard]] bool try_read(std::span<uint8_t> record);
     int64_t record_count() const;
     int64_t position() const { return position_; }
     bool eof() const { return position_ >= record_count(); }
@@ -82,11 +82,27 @@ private:
     int64_t position_ = 0;
 };
 
+// How often an open is tried before its failure counts.
+struct OpenRetry {
+    int attempts = 1;      // opens tried at most
+    int delay_ms = 0;      // the wait between two tries (through the clock)
+    // When nonzero, the tries go on, delay_ms apart, until this much time
+    // has passed since the first one (attempts is then not counted).
+    int within_ms = 0;
+    // Only an open denied by another open's sharing mode is tried again;
+    // any other failure ends the tries at once.
+    bool only_denied = false;
+};
+
+// Tries file.try_open as retry says: 0 once open, else the last failure.
+[[nodiscard]] int try_open_retried(RecordFile& file, std::string_view path, Access access, Share share,
+                                   const OpenRetry& retry, int flags = 0);
+
 // Reads a text file line by line. CR LF, LF or a lone CR end a line; a last
 // line without an end is a line. Lines are cut to the caller's maximum.
 class TextReader {
 public:
-    int try_open(std::string_view path);
+    [[nodiscard]] int try_open(std::string_view path);
     void open(std::string_view path);
     bool is_open() const { return open_; }
     bool eof() const { return !open_ || pos_ >= data_.size(); }
@@ -105,9 +121,9 @@ private:
 class TextWriter {
 public:
     ~TextWriter();
-    int try_create(std::string_view path);
+    [[nodiscard]] int try_create(std::string_view path);
     void create(std::string_view path);
-    int try_append(std::string_view path);
+    [[nodiscard]] int try_append(std::string_view path);
     void append(std::string_view path);
     bool is_open() const { return file_.is_open(); }
     void write(std::string_view text);
@@ -148,14 +164,17 @@ std::optional<std::string> read_file(std::string_view path);
 
 // Creates path only if it does not exist yet (atomically): 0 when this call
 // created it, 80 when it already existed, another classic code on failure.
-int try_create_new(std::string_view path);
+[[nodiscard]] int try_create_new(std::string_view path);
 
 bool file_exists(std::string_view path);       // a regular file
 bool directory_exists(std::string_view path);
-int try_delete_file(std::string_view path);
+[[nodiscard]] int try_delete_file(std::string_view path);
+// Deletes the file when it can, for a removal whose failure changes nothing
+// the caller does next (a missing file, or one another node removed).
+void delete_file_if_possible(std::string_view path);
 void delete_file(std::string_view path);
 // Renames; across file systems it copies and deletes.
-int try_rename_file(std::string_view from, std::string_view to);
+[[nodiscard]] int try_rename_file(std::string_view from, std::string_view to);
 void rename_file(std::string_view from, std::string_view to);
 
 // Files of dir matching a DOS-style wildcard ("tup*.*", "tup*.3"), ignoring

@@ -34,6 +34,9 @@ inline constexpr int range_check = 201;
 inline constexpr int heap_overflow = 203;
 }  // namespace rte
 
+// The log of abnormal ends (working directory, appended).
+inline constexpr char kErrorLog[] = "ERROR.LOG";
+
 struct Halt {
     int code;
 };

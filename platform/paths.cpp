@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <climits>
 #include <vector>
 
 #include "platform/directories.hpp"
+#include "platform/text.hpp"
 
 namespace plat {
 
@@ -17,10 +17,6 @@ namespace {
 bool exists(const std::string& p) {
     struct stat st {};
     return ::lstat(p.c_str(), &st) == 0;
-}
-
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // Finds an entry of dir whose name equals want ignoring case.
@@ -48,12 +44,7 @@ std::string to_posix(std::string_view path) {
     return out;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
+bool same_name(std::string_view a, std::string_view b) { return same_ignoring_case(a, b); }
 
 std::string resolve_path(std::string_view path) {
     std::string p = to_posix(path);
@@ -101,6 +92,12 @@ std::string current_dir() {
     std::string dir(buf.data());
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
+}
+
+std::string with_final_separator(std::string_view dir) {
+    std::string out(dir);
+    if (out.empty() || (out.back() != '\\' && out.back() != '/')) out += '/';
+    return out;
 }
 
 std::string absolute_dir(std::string_view dir) {

@@ -30,6 +30,10 @@ std::string current_dir();
 // current one.
 std::string absolute_dir(std::string_view dir);
 
+// A directory with a final separator: "/" is added unless it already ends
+// in "\" or "/".
+std::string with_final_separator(std::string_view dir);
+
 // The last component of a path (after the last "/", "\" or ":").
 std::string base_name(std::string_view path);
 

@@ -1,8 +1,8 @@
 // The daily allowances: the day key, the daily reset of "teamdraw.dat"
 // and loading the table for the visit.
 #include "common/error_report.hpp"
-#include "common/lock_file.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
 #include "team/team_files.hpp"
 
 namespace kelvane {
@@ -47,7 +47,7 @@ void DailyReset(KelvaneState& s) {
     // The whole test-and-reset runs under the table's lock, so two nodes
     // starting at once on a new day cannot reset after the other's caller
     // has already drawn on the new allowances.
-    common::FileLock lock(kDrawFile, false);
+    plat::FileLock lock(kDrawFile, false);
     s.day_key = key;
     const bool damaged = plat::file_exists(kDrawFile) && !draw_file_whole();
     if (!damaged && plat::file_exists(kDayFile) && draw_file_whole() && stored_day_key() == key) return;
@@ -73,7 +73,7 @@ void DailyReset(KelvaneState& s) {
 }
 
 void LoadDrawTable(KelvaneState& s) {
-    common::FileLock lock(kDrawFile, true);
+    plat::FileLock lock(kDrawFile, true);
     plat::RecordFile table(kDrawTableSize);
     open_retried(table, kDrawFile, plat::Access::read);
     std::array<uint8_t, kDrawTableSize> bytes{};
@@ -88,7 +88,7 @@ void LoadDrawTable(KelvaneState& s) {
 // has reset the table for a new day since this visit loaded it, the reset
 // values stay.
 void SaveCallerAllowances(const KelvaneState& s) {
-    common::FileLock lock(kDrawFile, false);
+    plat::FileLock lock(kDrawFile, false);
     if (!draw_file_whole() || stored_day_key() != s.day_key) return;
     plat::RecordFile table(kDrawTableSize);
     open_retried(table, kDrawFile, plat::Access::read_write);

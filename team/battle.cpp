@@ -9,12 +9,12 @@
 #include <cstdlib>
 
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "common/text_helpers.hpp"
 #include "host/news.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "platform/halt.hpp"
+#include "platform/lock_file.hpp"
 #include "team/duel.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
@@ -37,7 +37,7 @@ void list_other_teams(const KelvaneState& s) {
     kit::door_write_line();
     std::vector<TeamRecord> teams;
     {
-        common::FileLock lock(s.team_file(), false);
+        plat::FileLock lock(s.team_file(), false);
         teams = read_teams(s);
     }
     for (size_t n = 1; n <= teams.size() && !kit::door_key_waiting(); ++n) {
@@ -155,7 +155,7 @@ private:
         int64_t gain = 0;
         int64_t loss = 0;
         {
-            common::FileLock lock(s_.player_file(), true);
+            plat::FileLock lock(s_.player_file(), true);
             host::PlayerRecord& loser = FreshPlayer(s_, pair.enemy);
             host::PlayerRecord& winner = FreshPlayer(s_, pair.own);
             int64_t e = loser.experience();
@@ -191,7 +191,7 @@ private:
         int64_t gain = 0;
         int64_t loss = 0;
         {
-            common::FileLock lock(s_.player_file(), true);
+            plat::FileLock lock(s_.player_file(), true);
             host::PlayerRecord& winner = FreshPlayer(s_, pair.enemy);
             host::PlayerRecord& loser = FreshPlayer(s_, pair.own);
             int64_t w = loser.experience();
@@ -256,7 +256,7 @@ std::optional<TeamRecord> ChooseEnemyTeam(const KelvaneState& s,
         }
         std::optional<TeamRecord> chosen;
         {
-            common::FileLock lock(s.team_file(), false);
+            plat::FileLock lock(s.team_file(), false);
             std::vector<TeamRecord> teams = read_teams(s);
             if (std::optional<int> n = listed_number(answer, teams.size()))
                 chosen = teams[static_cast<size_t>(*n - 1)];

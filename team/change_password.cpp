@@ -2,8 +2,8 @@
 // reaches the team file at once, under its lock, on the record found again
 // by name, so the next join on any node needs it.
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "kit/door_output.hpp"
+#include "platform/lock_file.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -12,7 +12,7 @@ namespace kelvane {
 namespace {
 
 void store_password(KelvaneState& s, const std::string& password) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     s.team.password = password;
     WriteCallerTeamLocked(s);
 }

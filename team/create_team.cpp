@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "common/name_filter.hpp"
 #include "common/text_helpers.hpp"
 #include "host/player_file.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
+#include "platform/text.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -29,13 +30,13 @@ std::vector<std::string> team_names(const std::vector<TeamRecord>& teams) {
 }
 
 bool name_taken(const std::vector<std::string>& names, const std::string& name) {
-    std::string wanted = common::upper_case(name);
+    std::string wanted = plat::upper_case(name);
     return std::any_of(names.begin(), names.end(),
-                       [&](const std::string& n) { return common::upper_case(n) == wanted; });
+                       [&](const std::string& n) { return plat::upper_case(n) == wanted; });
 }
 
 std::vector<std::string> read_team_names(const KelvaneState& s) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     return team_names(read_teams(s));
 }
 
@@ -82,7 +83,7 @@ NameAndPassword ask_name_and_password(const std::vector<std::string>& names) {
 // now, the founding gold taken (and written, before the team exists), the
 // team appended at the end of the file.
 Founded found_team(KelvaneState& s, const NameAndPassword& chosen) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     std::vector<TeamRecord> teams = read_teams(s);
     if (name_taken(team_names(teams), chosen.name)) return Founded::name_taken;
     if (teams.size() >= static_cast<size_t>(kMaxTeams)) return Founded::no_room;
@@ -98,7 +99,7 @@ Founded found_team(KelvaneState& s, const NameAndPassword& chosen) {
     s.team_no = static_cast<int>(teams.size());
     host::PlayerRecord& me = s.caller();
     me.set_gold(me.gold() - kFoundingCost);
-    if (s.p < s.player_count) host::kelvane_write_caller(s.player_file(), s.p, me);
+    if (s.p < s.player_count) host::write_player(s.player_file(), s.p, me, kPlayerAccess);
 
     if (plat::file_exists(s.team_file())) {
         write_team_record(s, s.team_no, encode_team(team));

@@ -4,11 +4,12 @@
 // own team is taken afresh from the file on the way, keeping what this node
 // changed and has not written yet.
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
+#include "platform/text.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -22,7 +23,7 @@ constexpr size_t kRankingNameWidth = 25;
 constexpr size_t kRankingNumberWidth = 14;
 
 std::vector<TeamRecord> read_and_refresh(KelvaneState& s) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     std::vector<TeamRecord> teams = read_teams(s);
     if (s.on_team) {
         int index = LocateTeam(s);
@@ -55,7 +56,7 @@ void show_list(const KelvaneState& s, const std::vector<TeamRecord>& teams) {
 // The name cut to 25 characters, then blanks up to 25 visible ones.
 std::string ranking_name(const std::string& name) {
     std::string cut = name.substr(0, kRankingNameWidth);
-    size_t visible = common::strip_codes(cut).size();
+    size_t visible = plat::strip_codes(cut).size();
     return cut.append(kRankingNameWidth - visible, ' ');
 }
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
+#include "platform/lock_file.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -65,7 +65,7 @@ bool pay_for_team(KelvaneState& s, int32_t price, const std::function<bool(TeamR
     StoreCaller(s);
     bool made = false;
     {
-        common::FileLock lock(s.team_file(), false);
+        plat::FileLock lock(s.team_file(), false);
         WriteCallerTeamLocked(s, [&](TeamRecord& t) { made = change(t); });
     }
     if (!made) {

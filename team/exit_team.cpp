@@ -4,8 +4,8 @@
 // file, not by this node's copy, which may not know yet of a member who
 // joined on another node.
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "kit/door_output.hpp"
+#include "platform/lock_file.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -19,7 +19,7 @@ bool leave(KelvaneState& s) {
         t.members[s.p] = 0;
         t.asleep[s.p] = 0;
     };
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     int index = WriteCallerTeamLocked(s, clear_seat);
     if (index < 0) clear_seat(s.team);
     bool last = !s.team.has_members();

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "common/text_helpers.hpp"
 #include "host/mail.hpp"
 #include "host/news.hpp"
@@ -19,10 +18,12 @@
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/lock_file.hpp"
 #include "platform/random.hpp"
 #include "team/duel.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
+#include "team/team_mail.hpp"
 
 namespace kelvane {
 
@@ -148,7 +149,7 @@ private:
     // The sleeper's record as the player file holds it now shows him up
     // and about.
     bool awake_now(int victim) {
-        common::FileLock lock(s_.player_file(), true);
+        plat::FileLock lock(s_.player_file(), true);
         return up_and_about(FreshPlayer(s_, victim));
     }
 
@@ -200,7 +201,7 @@ private:
     // holds it now: the victim's loss is written before the caller's gain.
     // False, and nothing written, when he is up and about.
     bool take_life(int victim, Loot& loot) {
-        common::FileLock lock(s_.player_file(), true);
+        plat::FileLock lock(s_.player_file(), true);
         host::PlayerRecord& v = FreshPlayer(s_, victim);
         if (up_and_about(v)) return false;
         loot.gain = v.experience() / 2;
@@ -234,10 +235,10 @@ private:
         }
         common::write_line_codes("  `2You steal `$" + std::to_string(loot.gems) + " `2gems!");
         left_bed(victim);
-        mail_victim(victim, {"`.  `%YOU HAVE BEEN MURDERED!", host::kMailSeparator, invaded_line(),
+        mail_victim(victim, {"`.  `%YOU HAVE BEEN MURDERED!", kMailSeparator, invaded_line(),
                              "`.  `0" + me().name() + "`2 has murdered you!",
                              "`.  `2You lose `$" + common::format_commas(loot.gain) + " `2experience!", ""});
-        plat::try_delete_file("out." + std::to_string(victim));
+        plat::delete_file_if_possible("out." + std::to_string(victim));
         write_house();
         common::more_prompt();
     }
@@ -257,7 +258,7 @@ private:
             common::write_line_codes("  `2...and then there is only darkness.");
             me().set_online(0);
             me().set_dead(host::kDeadKilled);
-            mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", host::kMailSeparator, invaded_line(),
+            mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", kMailSeparator, invaded_line(),
                                  "`.  `0" + me().name() + "`2 tried to murdered you, but you were faster!", ""});
             write_house();
             plat::halt(kDeathExitCode);
@@ -267,7 +268,7 @@ private:
         common::write_line_codes("  `2The whole house is stirring now - there is no time to lose.");
         common::write_line_codes("  `2You summon your remaining power, and dash out of the house!");
         me().set_hit_points(1);
-        mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", host::kMailSeparator, invaded_line(),
+        mail_victim(victim, {"`.  `%YOU HAVE BEEN ATTACKED!", kMailSeparator, invaded_line(),
                              "`.  `0" + me().name() + "`2 tried to murdered you, but failed!", ""});
         write_house();
         return true;
@@ -337,7 +338,7 @@ private:
     // it. Nothing is written when the team is gone.
     double write_house() {
         HouseChanges c = std::exchange(changes_, HouseChanges{});
-        common::FileLock lock(s_.team_file(), false);
+        plat::FileLock lock(s_.team_file(), false);
         std::vector<TeamRecord> teams = read_teams(s_);
         auto found = std::find_if(teams.begin(), teams.end(), [&](const TeamRecord& t) { return t.name == house_.name; });
         if (found == teams.end()) return 0;
@@ -360,7 +361,7 @@ private:
     // Appended in one write without the mail lock; a missing file starts
     // with an empty line.
     void mail_victim(int victim, const std::vector<std::string>& lines) const {
-        host::kelvane_send_mail(host::mail_file_name(s_.host_dir, victim), lines, host::MailFirstLine::empty, false);
+        SendMail(host::mail_file_name(s_.host_dir, victim), lines, MailFirstLine::empty, false);
     }
 
     host::PlayerRecord& me() { return s_.caller(); }

@@ -3,9 +3,9 @@
 // a team renumbered or a password changed on another node since the list
 // was drawn is the one the caller joins, with the password it has now.
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -54,7 +54,7 @@ int find_listed(const std::vector<TeamRecord>& now, int listed_index, const std:
 }
 
 Joined join(KelvaneState& s, int listed_index, const std::string& name, const std::string& password) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     std::vector<TeamRecord> now = read_teams(s);
     int index = find_listed(now, listed_index, name);
     if (index < 0) return Joined::gone;
@@ -82,7 +82,7 @@ void JoinTeam(KelvaneState& s) {
     }
     std::vector<TeamRecord> teams;
     {
-        common::FileLock lock(s.team_file(), false);
+        plat::FileLock lock(s.team_file(), false);
         teams = read_teams(s);
     }
     if (teams.empty()) {

@@ -8,6 +8,7 @@
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 #include "team/kelvane_main.hpp"
 #include "team/operator_runs.hpp"
@@ -27,7 +28,7 @@ int kelvane_main(int argc, char** argv) {
         ShowUsage();
         return 0;
     }
-    std::string command = common::upper_case(argv[1]);
+    std::string command = plat::upper_case(argv[1]);
     // The operator's runs show the local console on the terminal.
     if (command == "CONFIG" || command == "MAINT") kit::door_local_console();
     if (plat::file_exists(s.config_path())) LoadConfig(s);

@@ -4,8 +4,8 @@
 // node is off the team from his next key on, and no later exit of any node
 // puts him back.
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "kit/door_output.hpp"
+#include "platform/lock_file.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 
 // True when the team's record was found and the member taken off it.
 bool kick(KelvaneState& s, uint8_t victim) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     int index = WriteCallerTeamLocked(s, [&](TeamRecord& t) { t.members[victim] = 0; });
     s.team.members[victim] = 0;
     if (index < 0) return false;

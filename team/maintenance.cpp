@@ -1,8 +1,8 @@
 // "MAINT": the nightly run that takes deleted players off their teams.
 #include <array>
 
-#include "common/lock_file.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
 #include "team/operator_runs.hpp"
 #include "team/team_files.hpp"
 
@@ -14,7 +14,7 @@ void RunMaintenance(KelvaneState& s) {
     std::array<bool, kPlayerSlots> deleted{};
     int last = -1;
     {
-        common::FileLock lock(s.player_file(), true);
+        plat::FileLock lock(s.player_file(), true);
         plat::RecordFile players(host::kPlayerRecordSize);
         players.open(s.player_file(), plat::Access::read);
         host::PlayerRecord record;
@@ -26,7 +26,7 @@ void RunMaintenance(KelvaneState& s) {
         players.close();
     }
 
-    common::FileLock lock(s.team_file(), true);
+    plat::FileLock lock(s.team_file(), true);
     plat::RecordFile teams(kTeamRecordSize);
     open_retried(teams, s.team_file(), plat::Access::read_write);
     // Records 0 to 149 at most.

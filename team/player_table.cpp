@@ -4,14 +4,14 @@
 // other nodes wrote meanwhile is kept.
 #include <algorithm>
 
-#include "common/lock_file.hpp"
 #include "host/player_file.hpp"
+#include "platform/lock_file.hpp"
 #include "team/team_files.hpp"
 
 namespace kelvane {
 
 void RefreshPlayers(KelvaneState& s) {
-    std::vector<host::PlayerRecord> loaded = host::kelvane_load_players(s.player_file());
+    std::vector<host::PlayerRecord> loaded = host::read_players(s.player_file(), host::kMaxPlayers, kLockedPlayerAccess);
     int count = static_cast<int>(std::min<size_t>(loaded.size(), kPlayerSlots));
     for (int i = 0; i < count; ++i)
         if (i != s.p) s.players[static_cast<size_t>(i)] = loaded[static_cast<size_t>(i)];
@@ -21,17 +21,17 @@ void RefreshPlayers(KelvaneState& s) {
 
 host::PlayerRecord& FreshPlayer(KelvaneState& s, int record) {
     auto& slot = s.players[static_cast<size_t>(record)];
-    if (record != s.p) slot = host::kelvane_read_player(s.player_file(), record);
+    if (record != s.p) host::read_player(s.player_file(), record, slot, kPlayerAccess);
     return slot;
 }
 
 void StorePlayer(const KelvaneState& s, int record) {
     if (record >= s.player_count) return;
-    host::kelvane_write_player(s.player_file(), record, s.players[static_cast<size_t>(record)]);
+    host::write_player(s.player_file(), record, s.players[static_cast<size_t>(record)], kPlayerAccess);
 }
 
 void StoreCaller(const KelvaneState& s) {
-    common::FileLock lock(s.player_file(), true);
+    plat::FileLock lock(s.player_file(), true);
     StorePlayer(s, s.p);
 }
 

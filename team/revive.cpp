@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "common/text_helpers.hpp"
 #include "kit/door_output.hpp"
+#include "platform/lock_file.hpp"
 #include "team/screens.hpp"
 #include "team/team_files.hpp"
 
@@ -26,7 +26,7 @@ void alive(const host::PlayerRecord& mate) {
 // `dead` alone is cleared and written. False (nothing paid) when the mate
 // was revived meanwhile on another node.
 bool pay_and_revive(KelvaneState& s, int mate_record, int64_t cost) {
-    common::FileLock lock(s.player_file(), true);
+    plat::FileLock lock(s.player_file(), true);
     host::PlayerRecord& mate = FreshPlayer(s, mate_record);
     if (mate.dead() != host::kDeadKilled) return false;
     host::PlayerRecord& me = s.caller();

@@ -19,7 +19,7 @@ void SaveOnExit(KelvaneState& s) {
     // file was read writes no player record, and a record number beyond
     // the end of the player file is not added to it.
     plat::run_exit_step([&] {
-        if (s.players_loaded && s.p < s.player_count) host::kelvane_write_caller(s.player_file(), s.p, s.caller());
+        if (s.players_loaded && s.p < s.player_count) host::write_player(s.player_file(), s.p, s.caller(), kPlayerAccess);
     });
     // Only what this node changed in its team's record goes back, where the
     // team is now: kicks, joins, leaves, password changes and treasury moves

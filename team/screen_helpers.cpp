@@ -4,6 +4,7 @@
 #include "common/text_helpers.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
+#include "platform/text.hpp"
 #include "platform/val.hpp"
 #include "team/screens.hpp"
 
@@ -19,7 +20,7 @@ std::string menu_separator() {
     return line + "-";
 }
 
-char upper_key(char key) { return key >= 'a' && key <= 'z' ? static_cast<char>(key - 'a' + 'A') : key; }
+char upper_key(char key) { return plat::ascii_upper(key); }
 
 void echo_key_line(char key, std::string_view colour) {
     auto byte = static_cast<unsigned char>(key);
@@ -82,7 +83,7 @@ std::string printable(std::string_view text) {
 }
 
 bool same_password(std::string_view a, std::string_view b) {
-    return common::upper_case(a) == common::upper_case(b);
+    return plat::same_ignoring_case(a, b);
 }
 
 std::optional<int> listed_number(std::string_view answer, size_t count) {

@@ -1,12 +1,13 @@
 // "CONFIG": the setup screen on the local console.
 #include "common/colour_writers.hpp"
-#include "host/registry.hpp"
+#include "common/install_screens.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "platform/terminal.hpp"
 #include "team/operator_runs.hpp"
+#include "team/registry_entry.hpp"
 
 namespace kelvane {
 
@@ -28,8 +29,8 @@ void write_config(const KelvaneState& s, const std::string& extra) {
 }
 
 void install(const KelvaneState& s, const host::ModuleProgram& program) {
-    if (host::kelvane_already_installed(s.host_dir, program)) return;
-    host::kelvane_install(s.host_dir, program);
+    if (AlreadyInstalled(s.host_dir, program)) return;
+    InstallEntry(s.host_dir, program);
 }
 
 void uninstall(KelvaneState& s, const host::ModuleProgram& program) {
@@ -39,12 +40,43 @@ void uninstall(KelvaneState& s, const host::ModuleProgram& program) {
         cfg.close();
     }
     common::local_write_line_codes(s.host_dir + host::kRegistryFile);
-    if (!host::kelvane_uninstall(s.host_dir, program)) return;
-    plat::try_delete_file(s.config_path());
-    host::show_uninstalled();
+    if (!UninstallEntry(s.host_dir, program)) return;
+    plat::delete_file_if_possible(s.config_path());
+    common::show_uninstalled();
 }
 
 }  // namespace
+
+bool AlreadyInstalled(std::string_view host_dir, const host::ModuleProgram& program) {
+    if (!host::has_line(host::registry_path(host_dir), host::holds_any_case(program.file))) return false;
+    common::local_write_line_codes("");
+    common::local_write_line_codes("`2  You've already installed Kelvane!");
+    common::local_write_line_codes("");
+    common::local_write_codes("`2<`0MORE`2>");
+    kit::door_read_key();
+    return true;
+}
+
+void InstallEntry(std::string_view host_dir, const host::ModuleProgram& program) {
+    host::add_lines(host::registry_path(host_dir), RegistryEntry(program), false);
+    std::string maint = std::string(host_dir) + host::kMaintFile;
+    if (plat::file_exists(maint)) host::add_lines(maint, {MaintLine(program)}, false);
+    common::show_installed();
+}
+
+bool UninstallEntry(std::string_view host_dir, const host::ModuleProgram& program) {
+    std::string path = host::registry_path(host_dir);
+    std::vector<std::string> lines = plat::read_lines(path, std::string::npos);
+    plat::rewrite_lines("temp.$$$", lines);
+    if (!host::remove_last_entry(lines, host::holds(program.file))) {
+        common::local_write_line_codes("Kelvane has not been installed yet!");
+        common::local_write_codes("`2  <MORE>");
+        kit::door_read_key();
+        return false;
+    }
+    plat::rewrite_lines(path, lines);
+    return true;
+}
 
 void ShowUsage() {
     for (const char* line : {"", "    KELVANE Commandline Options", "", "    CONFIG   -  Run Kelvane Configuration",
@@ -70,7 +102,7 @@ void RunSetup(KelvaneState& s, std::string_view argv0) {
     }
     bool asked = path.empty();
     if (asked) {
-        path = host::ask_host_dir(kDefaultHostDir);
+        path = common::ask_host_dir(kDefaultHostDir, host::kRegistryFile);
         extra.clear();
     }
     s.host_dir = path;

@@ -5,17 +5,17 @@
 #include <optional>
 
 #include "common/error_report.hpp"
-#include "common/lock_file.hpp"
 #include "host/player_file.hpp"
 #include "platform/halt.hpp"
+#include "platform/lock_file.hpp"
 #include "platform/val.hpp"
 #include "team/team_files.hpp"
 
 namespace kelvane {
 
 void open_retried(plat::RecordFile& file, const std::string& path, plat::Access access) {
-    for (int attempt = 0; attempt < kOpenAttempts; ++attempt)
-        if (file.try_open(path, access) == 0) return;
+    // The last failure is not reported here: the file stays closed.
+    static_cast<void>(plat::try_open_retried(file, path, access, plat::Share::deny_none, {.attempts = kOpenAttempts}));
 }
 
 std::vector<TeamBytes> read_team_file(const KelvaneState& s) {
@@ -87,7 +87,7 @@ void write_team_record(const KelvaneState& s, int index, const TeamBytes& bytes)
 }
 
 void PurgeEmptyTeamFile(const KelvaneState& s) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     if (!team_file_damaged(s)) purge_empty_team_file(s);
 }
 
@@ -117,7 +117,7 @@ void purge_empty_teams(const KelvaneState& s) {
 }  // namespace
 
 void PurgeEmptyTeams(const KelvaneState& s) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     if (!team_file_damaged(s)) purge_empty_teams(s);
 }
 
@@ -126,7 +126,7 @@ void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
     if (!record.ok || record.value < 0 || record.value >= kPlayerSlots) plat::run_error(plat::rte::range_check);
     s.p = static_cast<uint8_t>(record.value);
 
-    std::vector<host::PlayerRecord> loaded = host::kelvane_load_players(s.player_file());
+    std::vector<host::PlayerRecord> loaded = host::read_players(s.player_file(), host::kMaxPlayers, kLockedPlayerAccess);
     s.player_count = static_cast<int>(std::min<size_t>(loaded.size(), kPlayerSlots));
     std::copy_n(loaded.begin(), s.player_count, s.players.begin());
     s.players_loaded = true;
@@ -137,7 +137,7 @@ void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
     // Empty teams go before the caller's team is looked up, under the same
     // hold of the lock, so the number found is the team's number in the
     // file as it stays.
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     if (!team_file_damaged(s)) {
         purge_empty_team_file(s);
         purge_empty_teams(s);
@@ -183,7 +183,7 @@ int LocateTeam(KelvaneState& s) {
 void DeleteTeam(const KelvaneState& s, int index) {
     std::vector<TeamBytes> records = read_team_file(s);
     {
-        common::FileLock scratch_lock(kDeleteScratch, false);
+        plat::FileLock scratch_lock(kDeleteScratch, false);
         plat::RecordFile scratch(kTeamRecordSize);
         scratch.create(kDeleteScratch);
         for (size_t i = 0; i < records.size(); ++i)
@@ -216,7 +216,7 @@ int WriteCallerTeamLocked(KelvaneState& s, const std::function<void(TeamRecord&)
 }
 
 int WriteCallerTeam(KelvaneState& s) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     return WriteCallerTeamLocked(s);
 }
 
@@ -230,7 +230,7 @@ void RefreshCallerTeam(KelvaneState& s, const TeamRecord& file_record) {
 }
 
 int32_t MoveTreasury(KelvaneState& s, uint8_t kind, int32_t amount) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     if (!s.on_team || !plat::file_exists(s.team_file())) return 0;
     int index = LocateTeam(s);
     if (index < 0) return 0;

@@ -1,7 +1,7 @@
 // The team module's files: configuration, the team file, the allowance
 // table and the day file, the cross-node notices, and the exit routine.
 //
-// Locks (lock files, common/lock_file.hpp): the team file's guards every
+// Locks (lock files, platform/lock_file.hpp): the team file's guards every
 // read or write of "teamfile.dat" and every notice file; the allowance
 // table's guards "teamdraw.dat" and "kvtime.dat". No operation here nests
 // one lock inside the same lock.
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/player_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "team/kelvane_state.hpp"
@@ -23,6 +24,19 @@ namespace kelvane {
 // or write is a run-time error.
 inline constexpr int kOpenAttempts = 1000;
 void open_retried(plat::RecordFile& file, const std::string& path, plat::Access access);
+
+// The player file's opens are retried the same way. The start-up load and a
+// refresh of the whole table hold the file's lock as well; single records
+// are read and written without it (a caller that needs it holds it around).
+// ---- the player file
+
+inline const host::PlayerFileAccess kPlayerAccess{.retry = {.attempts = kOpenAttempts},
+                                                  .read_not_opened = host::WhenNotOpened::go_on_closed,
+                                                  .write_not_opened = host::WhenNotOpened::go_on_closed};
+inline const host::PlayerFileAccess kLockedPlayerAccess{.lock_file = true,
+                                                        .retry = {.attempts = kOpenAttempts},
+                                                        .read_not_opened = host::WhenNotOpened::go_on_closed,
+                                                        .write_not_opened = host::WhenNotOpened::go_on_closed};
 
 // ---- configuration
 

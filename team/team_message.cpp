@@ -5,7 +5,9 @@
 #include "host/mail.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
+#include "platform/text.hpp"
 #include "team/screens.hpp"
+#include "team/team_mail.hpp"
 
 namespace kelvane {
 
@@ -85,12 +87,12 @@ void SendTeamMessage(KelvaneState& s) {
         return;
     }
     std::vector<std::string> mail{"`.", "`.  `2Team Message From `0" + s.caller().name() + "`2!",
-                                  host::kMailSeparator};
-    for (const std::string& line : lines) mail.push_back("`.  " + common::strip_codes(line));
+                                  kMailSeparator};
+    for (const std::string& line : lines) mail.push_back("`.  " + plat::strip_codes(line));
     mail.emplace_back();
     for (int i = 0; i < kPlayerSlots; ++i)
         if (s.team.is_member(i))
-            host::kelvane_send_mail(host::mail_file_name(s.host_dir, i), mail, host::MailFirstLine::none, true);
+            SendMail(host::mail_file_name(s.host_dir, i), mail, MailFirstLine::none, true);
 }
 
 }  // namespace kelvane

@@ -2,11 +2,11 @@
 // caller sleeps under the doorguard's watch and leaves the game for the
 // day, with a marker that tells the host where he sleeps.
 #include "common/colour_writers.hpp"
-#include "common/lock_file.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/lock_file.hpp"
 #include "platform/paths.hpp"
 #include "team/screens.hpp"
 
@@ -35,7 +35,7 @@ void house_head(std::string_view title) {
 // names it.
 void write_sleep_marker(const KelvaneState& s) {
     std::string marker = "out." + std::to_string(s.p);
-    common::FileLock lock(marker, false);
+    plat::FileLock lock(marker, false);
     plat::rewrite_lines(marker, {"`.`2is asleep in the `0" + s.team.name + "`2 team house.",
                                  plat::absolute_dir(s.program_dir) + s.program_file + " *"});
 }

@@ -2,8 +2,8 @@
 // directory. Posting, applying and deleting them all hold the team file's
 // lock, so two nodes marking one notice seen cannot undo each other's mark
 // (which would apply it twice) and no node reads a notice half written.
-#include "common/lock_file.hpp"
 #include "platform/files.hpp"
+#include "platform/lock_file.hpp"
 #include "platform/paths.hpp"
 #include "team/team_files.hpp"
 
@@ -109,14 +109,14 @@ void PostUpdateLocked(KelvaneState& s, uint8_t kind, int32_t amount) { post_noti
 void PostLeaveLocked(KelvaneState& s, uint8_t player) { post_notice_locked(s, kUpdateLeft, player, 0); }
 
 void PostUpdate(KelvaneState& s, uint8_t kind, int32_t amount) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     PostUpdateLocked(s, kind, amount);
 }
 
 void ApplyUpdates(KelvaneState& s) {
     // Most key presses find no notice at all: no lock for them.
     if (plat::find_files("", kAllNotices).empty()) return;
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     std::vector<Pending> pending = unseen_notices(s);
     if (pending.empty()) return;
     // Teams may have been renumbered since the caller's team was last
@@ -143,7 +143,7 @@ void PassOverUpdatesLocked(KelvaneState& s) {
 // Deletes this node's own notices, seen by the others or not, except a
 // kick its member has not seen yet.
 void delete_own_notices(const KelvaneState& s) {
-    common::FileLock lock(s.team_file(), false);
+    plat::FileLock lock(s.team_file(), false);
     // Matched by hand rather than by the pattern "tup*." + node, so a node
     // text holding wildcard characters cannot reach other nodes' notices.
     for (const std::string& file : plat::find_files("", kAllNotices)) {
@@ -151,7 +151,7 @@ void delete_own_notices(const KelvaneState& s) {
         if (dot == std::string::npos || !plat::same_name(file.substr(dot + 1), s.node)) continue;
         TeamUpdate u;
         if (read_notice(file, u) && unseen_kick(u)) continue;
-        plat::try_delete_file(file);
+        plat::delete_file_if_possible(file);
     }
 }
 

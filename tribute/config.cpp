@@ -1,14 +1,14 @@
 // The install dialogue ("CONFIG"), at the local console without a caller:
 // the host's directory, then install or uninstall.
-#include <cctype>
 
-#include "host/registry.hpp"
 #include "kit/door_input.hpp"
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
+#include "platform/text.hpp"
 #include "tribute/lotto_files.hpp"
+#include "tribute/registry_entry.hpp"
 #include "tribute/runelot.hpp"
 
 namespace runelot {
@@ -28,7 +28,7 @@ std::string AskHostDir() {
             kit::local_write_line("Exiting..");
             plat::halt(0);
         }
-        dir = host::with_final_separator(dir);
+        dir = plat::with_final_separator(dir);
         bool verified = plat::file_exists(dir + host::kRegistryFile);
         kit::local_write_line(verified ? "Verified!" : "No good!");
         kit::local_write_line("");
@@ -38,13 +38,28 @@ std::string AskHostDir() {
 
 }  // namespace
 
+void InstallEntry(std::string_view host_dir, const host::ModuleProgram& program) {
+    host::add_lines(host::registry_path(host_dir), RegistryEntry(program, host_dir), false);
+}
+
+int UninstallEntry(std::string_view host_dir, const host::ModuleProgram& program) {
+    std::string path = host::registry_path(host_dir);
+    std::vector<std::string> lines = plat::read_lines(path, std::string::npos);
+    int removed = host::remove_entries(lines, host::runs_program(program.file));
+    std::string temp = std::string(host_dir) + "igmtemp.dat";
+    plat::rewrite_lines(temp, lines);
+    // The rename replaces the list in one step: no moment without it.
+    plat::rename_file(temp, path);
+    return removed;
+}
+
 void RunConfig(const std::string& program_dir, const std::string& program_file) {
     std::string host_dir = AskHostDir();
     plat::TextReader config;
     bool installed = config.try_open(program_dir + kConfigFile) == 0;
     config.close();
     kit::local_write(installed ? "Uninstall Edric's Lotto? (Y/N) [Y] " : "Install Edric's Lotto? (Y/N) [Y] ");
-    char key = static_cast<char>(std::toupper(static_cast<unsigned char>(kit::door_read_key())));
+    char key = plat::ascii_upper(kit::door_read_key());
     bool yes = key != 'N';
     kit::local_write_line(yes ? "Y" : "N");
     if (!yes) return;
@@ -58,13 +73,13 @@ void RunConfig(const std::string& program_dir, const std::string& program_file) 
 void Install(const std::string& host_dir, const std::string& program_dir, const std::string& program_file) {
     // The entry names the program absolutely: the host starts it from its
     // own directory.
-    host::runelot_install(host_dir, host::ModuleProgram{plat::absolute_dir(program_dir), program_file});
+    InstallEntry(host_dir, host::ModuleProgram{plat::absolute_dir(program_dir), program_file});
     WriteConfig(program_dir, host_dir, -1);
     CreateFlags(program_dir);
 }
 
 void Uninstall(const std::string& host_dir, const std::string& program_dir, const std::string& program_file) {
-    host::runelot_uninstall(host_dir, host::ModuleProgram{plat::absolute_dir(program_dir), program_file});
+    UninstallEntry(host_dir, host::ModuleProgram{plat::absolute_dir(program_dir), program_file});
     plat::delete_file(program_dir + kConfigFile);
     plat::delete_file(program_dir + kFlagsFile);
 }

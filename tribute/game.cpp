@@ -7,6 +7,7 @@
 #include "kit/door_output.hpp"
 #include "platform/halt.hpp"
 #include "platform/random.hpp"
+#include "platform/text.hpp"
 #include "tribute/lotto_files.hpp"
 #include "tribute/lotto_rules.hpp"
 #include "tribute/runelot.hpp"
@@ -38,14 +39,14 @@ void ShowHill() {
 // "Y" unless the caller answers "N".
 bool AcceptsOffer() {
     WriteCodes("`2  Try it out? [`5Y`2]:`% ");
-    char key = static_cast<char>(std::toupper(static_cast<unsigned char>(kit::door_read_key())));
+    char key = plat::ascii_upper(kit::door_read_key());
     bool yes = key != 'N';
     kit::door_write_line(yes ? "Y" : "N");
     kit::door_write_line("");
     return yes;
 }
 
-void PayFee(LottoRun& run) {
+void PayFee(RunelotState& run) {
     run.flags[static_cast<size_t>(run.record)] = 1;
     run.fee = FeeFor(run.player.level());
     run.player.set_gold(GoldAfterFee(run.player.gold(), run.fee));
@@ -60,7 +61,7 @@ void PayFee(LottoRun& run) {
 
 // Asks until a code is accepted. An empty entry ends the program: nothing
 // has been written, so the fee and the day's play are not recorded.
-void EnterCode(LottoRun& run) {
+void EnterCode(RunelotState& run) {
     for (;;) {
         kit::door_write_line("");
         WriteCodes("`2Enter Your Code:`% ");
@@ -76,7 +77,7 @@ void EnterCode(LottoRun& run) {
     }
 }
 
-void DrawMachineCode(LottoRun& run) {
+void DrawMachineCode(RunelotState& run) {
     run.machine_code.clear();
     for (size_t i = 0; i < kCodeLength; ++i)
         run.machine_code += static_cast<char>('0' + plat::random(10));
@@ -85,7 +86,7 @@ void DrawMachineCode(LottoRun& run) {
     run.game_decided = true;
 }
 
-void ShowResult(LottoRun& run) {
+void ShowResult(RunelotState& run) {
     WriteCodesLine("`2Machine's Code :`% " + run.machine_code);
     kit::door_write_line("");
     if (run.matches == 0) {
@@ -106,7 +107,7 @@ void ShowResult(LottoRun& run) {
 
 }  // namespace
 
-void PlayGame(LottoRun& run) {
+void PlayGame(RunelotState& run) {
     ShowHill();
     if (FeeFor(run.player.level()) > run.player.gold()) {
         kit::door_write_line("  However, you don't seem to have the kind of money you");
@@ -126,10 +127,10 @@ void PlayGame(LottoRun& run) {
     ShowResult(run);
 }
 
-void SaveGame(LottoRun& run) {
+void SaveGame(RunelotState& run) {
     if (!run.game_decided) return;
     run.game_decided = false;
-    host::runelot_write_player(run.host_dir + host::kPlayerFile, run.record, run.player);
+    host::write_player(run.host_dir + host::kPlayerFile, run.record, run.player);
     SaveFlag(run);
 }
 

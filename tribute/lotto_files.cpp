@@ -18,7 +18,7 @@ std::string flags_path(std::string_view program_dir) { return std::string(progra
 
 }  // namespace
 
-bool LoadConfig(LottoRun& run) {
+bool LoadConfig(RunelotState& run) {
     plat::TextReader file;
     if (file.try_open(config_path(run.program_dir)) != 0) return false;
     run.host_dir = file.read_line();
@@ -28,7 +28,7 @@ bool LoadConfig(LottoRun& run) {
     return true;
 }
 
-bool ReadToday(LottoRun& run) {
+bool ReadToday(RunelotState& run) {
     std::string path = run.host_dir + host::kDayCounterFile;
     plat::TextReader probe;
     if (probe.try_open(path) != 0) return false;
@@ -39,14 +39,14 @@ bool ReadToday(LottoRun& run) {
     return true;
 }
 
-bool FlagsFileOpens(const LottoRun& run) {
+bool FlagsFileOpens(const RunelotState& run) {
     plat::RecordFile file(kFlagCount);
     if (file.try_open(flags_path(run.program_dir), plat::Access::read) != 0) return false;
     file.close();
     return true;
 }
 
-void DailyReset(LottoRun& run) {
+void DailyReset(RunelotState& run) {
     // In place, not through a new file: a node that writes its caller's flag
     // at this moment must not write into a file that is being replaced.
     plat::RecordFile flags(kFlagCount);
@@ -58,7 +58,7 @@ void DailyReset(LottoRun& run) {
     run.stored_day = run.today;
 }
 
-void LoadFlags(LottoRun& run) {
+void LoadFlags(RunelotState& run) {
     std::optional<std::string> bytes = plat::read_file(flags_path(run.program_dir));
     if (!bytes) plat::run_error(plat::rte::file_not_found);
     // Cut short or written by something else: what it holds is read, and
@@ -72,7 +72,7 @@ void LoadFlags(LottoRun& run) {
     for (size_t i = 0; i < n; ++i) run.flags[i] = static_cast<uint8_t>((*bytes)[i]);
 }
 
-void SaveFlag(const LottoRun& run) {
+void SaveFlag(const RunelotState& run) {
     plat::RecordFile flags(1);
     flags.open(flags_path(run.program_dir), plat::Access::read_write);
     flags.seek(run.record);

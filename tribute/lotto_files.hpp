@@ -22,25 +22,25 @@ inline constexpr char kFlagsFile[] = "runeplay.dat";
 // Reads host_dir and stored_day from runelot.dat; false when the file
 // cannot be opened. A day line outside the 16-bit range is run-time error
 // 201, one that is no number run-time error 106.
-bool LoadConfig(LottoRun& run);
+bool LoadConfig(RunelotState& run);
 
 // Reads today from the host's time.dat; false when it cannot be opened.
-bool ReadToday(LottoRun& run);
+bool ReadToday(RunelotState& run);
 
 // True when runeplay.dat can be opened for reading.
-bool FlagsFileOpens(const LottoRun& run);
+bool FlagsFileOpens(const RunelotState& run);
 
 // The first run of a new host day: all 150 flags cleared in runeplay.dat,
 // and runelot.dat rewritten with today's day.
-void DailyReset(LottoRun& run);
+void DailyReset(RunelotState& run);
 
 // Reads the flags. Bytes missing from a short file read as "not played";
 // a file of another length than 150 is told as damaged.
-void LoadFlags(LottoRun& run);
+void LoadFlags(RunelotState& run);
 
 // Writes the caller's own flag byte (and nothing else of the file), so two
 // callers finishing on two nodes at once keep both flags.
-void SaveFlag(const LottoRun& run);
+void SaveFlag(const RunelotState& run);
 
 // runelot.dat with the two lines (a new file, or the old one replaced in
 // one step).

@@ -19,7 +19,7 @@ namespace runelot {
 inline constexpr int kFlagCount = 150;
 
 // Everything one run knows about its caller and its files.
-struct LottoRun {
+struct RunelotState {
     std::string program_dir;  // ends in a separator
     std::string host_dir;     // line 1 of runelot.dat
     int16_t stored_day = 0;   // line 2 of runelot.dat
@@ -45,16 +45,16 @@ int runelot_main(int argc, char** argv);
 
 // The normal run after door_start: files, daily reset, shield or game, and
 // the closing line.
-void RunLotto(LottoRun& run);
+void RunLotto(RunelotState& run);
 
 // The game for a caller who has not played today. Returns when the caller
 // declined or the game is over; ends the program itself when the caller
 // cannot pay or enters an empty code.
-void PlayGame(LottoRun& run);
+void PlayGame(RunelotState& run);
 
 // Writes the caller's record, then the caller's flag, once per decided
 // game; does nothing when no game was decided or it was saved already.
-void SaveGame(LottoRun& run);
+void SaveGame(RunelotState& run);
 
 // The install dialogue on the local console.
 void RunConfig(const std::string& program_dir, const std::string& program_file);

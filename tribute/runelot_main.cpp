@@ -10,6 +10,7 @@
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
 #include "platform/terminal.hpp"
+#include "platform/text.hpp"
 #include "tribute/lotto_files.hpp"
 #include "tribute/runelot.hpp"
 
@@ -19,10 +20,7 @@ namespace {
 
 bool IsConfig(int argc, char** argv) {
     if (argc < 2) return false;
-    std::string arg = argv[1];
-    for (char& c : arg)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return arg == "CONFIG";
+    return plat::upper_case(argv[1]) == "CONFIG";
 }
 
 // A start-up file is missing: the message, a key (left unread, for the
@@ -52,7 +50,7 @@ void ReportRunError() {
 
 }  // namespace
 
-void RunLotto(LottoRun& run) {
+void RunLotto(RunelotState& run) {
     if (!LoadConfig(run)) HaltWithMessage("Cant open runelot.dat! Did you install the igm?");
     if (!ReadToday(run)) HaltWithMessage("Cant open time.dat. Did you run the igm from drakmoor?");
     // The play file is tested before a daily reset writes to it, so a
@@ -67,7 +65,7 @@ void RunLotto(LottoRun& run) {
         kit::door_write_line("  There appears to be an invisible shield, keeping you from");
         kit::door_write_line("  advancing on the hill!  (Try again tomorrow!)");
     } else {
-        run.player = host::runelot_read_player(run.host_dir + host::kPlayerFile, run.record);
+        run.player = host::read_player(run.host_dir + host::kPlayerFile, run.record);
         PlayGame(run);
         SaveGame(run);
     }
@@ -88,7 +86,7 @@ int runelot_main(int argc, char** argv) {
     }
     kit::door_start();
 
-    auto run = std::make_shared<LottoRun>();
+    auto run = std::make_shared<RunelotState>();
     run->program_dir = program_dir;
     // A caller who drops once the machine has drawn its code still has the
     // game saved; before that nothing is written.

@@ -18,25 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const auto* first = reinterpret_cast<const uint8_t*>(bytes.data());
 
-    const cave::CaveConfig config = cave::decode_config(std::span<const uint8_t>(first, bytes.size()));
-    const auto encoded = cave::encode_config(config);
+    const orvtime::CaveConfig config = orvtime::decode_config(std::span<const uint8_t>(first, bytes.size()));
+    const auto encoded = orvtime::encode_config(config);
     // Of a whole record every byte comes back but those after the path's
     // characters, which carry nothing.
-    if (bytes.size() == cave::kCaveConfigSize)
-        for (size_t i = 0; i < cave::kCaveConfigSize; ++i)
-            if (i <= first[0] || i >= cave::kHostPathArea)
+    if (bytes.size() == orvtime::kCaveConfigSize)
+        for (size_t i = 0; i < orvtime::kCaveConfigSize; ++i)
+            if (i <= first[0] || i >= orvtime::kHostPathArea)
                 fuzz_require(encoded[i] == first[i], "a whole record comes back byte for byte");
-    cave::CaveConfig mine = config;
+    orvtime::CaveConfig mine = config;
     mine.host_path = host;
-    const cave::CaveConfig back = cave::decode_config(cave::encode_config(mine));
-    fuzz_require(back.host_path == host.substr(0, cave::kHostPathArea - 1) && back.played == mine.played,
+    const orvtime::CaveConfig back = orvtime::decode_config(orvtime::encode_config(mine));
+    fuzz_require(back.host_path == host.substr(0, orvtime::kHostPathArea - 1) && back.played == mine.played,
                  "decode(encode(x)) == x");
 
-    const std::string path = fuzz_file(cave::kConfigFile, bytes);
-    cave::SaveCallerFlag(path, host, record, true);
-    cave::CaveConfig saved = cave::ReadConfigFile(path);
+    const std::string path = fuzz_file(orvtime::kConfigFile, bytes);
+    orvtime::SaveCallerFlag(path, host, record, true);
+    orvtime::CaveConfig saved = orvtime::ReadConfigFile(path);
     fuzz_require(saved.host_path == back.host_path, "the path is saved");
-    for (size_t r = 0; r < cave::kPlayedCount; ++r)
+    for (size_t r = 0; r < orvtime::kPlayedCount; ++r)
         fuzz_require(saved.played[r] == (static_cast<int32_t>(r) == record ? 1 : config.played[r]),
                      "only the caller's flag changes");
     return 0;

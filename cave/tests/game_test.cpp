@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "cave/guessing_game.hpp"
-#include "cave_fixture.hpp"
+#include "cave/tests/orvtime_fixture.hpp"
 
-using namespace cave;
-using cave::testing::TimetableClock;
+using namespace orvtime;
+using orvtime::testing::TimetableClock;
 using kit::testing::ScriptedCaller;
 using kit::testing::count_of;
 
@@ -36,7 +36,7 @@ struct TimedGame {
 
     ScriptedCaller caller;
     TimetableClock timetable;
-    CaveState state;
+    OrvtimeState state;
 };
 
 constexpr int32_t hms(int h, int m, int s) { return ((h * 60 + m) * 60 + s) * 1000; }

@@ -10,7 +10,7 @@
 #include "platform/halt.hpp"
 #include "platform/testing/temp_dir.hpp"
 
-using namespace cave;
+using namespace orvtime;
 
 TEST(CaveDayStamp, IsTheSumOfYearMonthAndDay) {
     struct {

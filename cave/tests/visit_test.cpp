@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "cave/daily_reset.hpp"
-#include "cave_fixture.hpp"
+#include "cave/tests/orvtime_fixture.hpp"
 
-using namespace cave;
-using cave::testing::CaveGame;
-using cave::testing::make_player;
+using namespace orvtime;
+using orvtime::testing::CaveGame;
+using orvtime::testing::make_player;
 using kit::testing::ScriptedCaller;
 using kit::testing::count_of;
 

@@ -76,10 +76,6 @@ TEST(ReplaceWord, IgnoresCaseKeepsAnUpperCaseStartAndNeverSearchesInsertedText) 
 }
 
 TEST(TextHelpers, StripTrimFieldsAndUpperCase) {
-    EXPECT_EQ(strip_codes("`%The Raiders`0"), "The Raiders");
-    EXPECT_EQ(strip_codes("end`"), "end");
-    EXPECT_EQ(strip_codes("``1x"), "1x");
-
     struct {
         std::string text, left, right;
     } trims[] = {
@@ -95,8 +91,6 @@ TEST(TextHelpers, StripTrimFieldsAndUpperCase) {
     EXPECT_EQ(field_of("a|b|c", 3), "c");
     EXPECT_EQ(field_of("darn", 2), "darn");  // no bar: the word replaces itself
     EXPECT_EQ(field_of("a|", 2), "");
-
-    EXPECT_EQ(upper_case("abz{\x84"), "ABZ{\x84");
 }
 
 TEST(TextHelpers, FileCanOpenOnlyExistingReadableFiles) {

@@ -7,20 +7,16 @@
 
 #include "host/mail.hpp"
 #include "host/news.hpp"
+#include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 using namespace host;
+using plat::testing::crlf;
 using plat::testing::TempDir;
 
 namespace {
 
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r\n";
-    return text;
-}
-
-const std::vector<std::string> kMessage = {"`.  `%TEAM ATTACK RESULTS!", kMailSeparator, "`.  `2You won.", ""};
+const std::vector<std::string> kMessage = {"`.  `%TEAM ATTACK RESULTS!", "`.`0-=-=-=-=-`2", "`.  `2You won.", ""};
 
 }  // namespace
 
@@ -29,25 +25,25 @@ TEST(Mail, FileNameIsMailAndTheRecordNumber) {
     EXPECT_EQ(mail_file_name("/bbs/drakmoor/", 149), "/bbs/drakmoor/mail149.dat");
 }
 
-TEST(Mail, KelvaneCreatesAMissingFileWithItsFirstLineOrAppends) {
+TEST(Mail, AMissingFileIsCreatedWithItsFirstLineOrAppended) {
     struct {
         const char* what;
         const char* existing;  // nullptr: no file yet
-        MailFirstLine first;
+        const char* first;
         bool lock;
         std::string want;
     } cases[] = {
-        {"new, team fight", nullptr, MailFirstLine::dot, true, "`.\r\n" + crlf(kMessage)},
-        {"new, invasion", nullptr, MailFirstLine::empty, false, "\r\n" + crlf(kMessage)},
-        {"new, team message", nullptr, MailFirstLine::none, true, crlf(kMessage)},
-        {"existing, team fight", "`.\r\nold mail\r\n\r\n", MailFirstLine::dot, true,
+        {"new, team fight", nullptr, "`.\r\n", true, "`.\r\n" + crlf(kMessage)},
+        {"new, invasion", nullptr, "\r\n", false, "\r\n" + crlf(kMessage)},
+        {"new, team message", nullptr, "", true, crlf(kMessage)},
+        {"existing, team fight", "`.\r\nold mail\r\n\r\n", "`.\r\n", true,
          "`.\r\nold mail\r\n\r\n" + crlf(kMessage)},
-        {"existing, invasion", "old\r\n", MailFirstLine::empty, false, "old\r\n" + crlf(kMessage)},
+        {"existing, invasion", "old\r\n", "\r\n", false, "old\r\n" + crlf(kMessage)},
     };
     for (const auto& c : cases) {
         TempDir dir;
         if (c.existing) dir.write("MAIL7.DAT", c.existing);
-        kelvane_send_mail(mail_file_name(dir.path() + "/", 7), kMessage, c.first, c.lock);
+        append_mail(mail_file_name(dir.path() + "/", 7), kMessage, c.first, c.lock);
         EXPECT_EQ(dir.read(c.existing ? "MAIL7.DAT" : "mail7.dat"), c.want) << c.what;
         EXPECT_FALSE(dir.exists("mail7.daX")) << c.what;
         EXPECT_FALSE(dir.exists("MAIL7.DAX")) << c.what;
@@ -60,13 +56,13 @@ TEST(Mail, KelvaneCreatesAMissingFileWithItsFirstLineOrAppends) {
 TEST(Mail, TwoNodesCreatingOneMailFileAtOnceKeepBothMessagesWhole) {
     struct {
         const char* what;
-        MailFirstLine first;
+        const char* first;
         bool lock;
         const char* first_text;
     } cases[] = {
-        {"team message, locked", MailFirstLine::none, true, ""},
-        {"team fight, locked", MailFirstLine::dot, true, "`.\r\n"},
-        {"invasion, unlocked", MailFirstLine::empty, false, "\r\n"},
+        {"team message, locked", "", true, ""},
+        {"team fight, locked", "`.\r\n", true, "`.\r\n"},
+        {"invasion, unlocked", "\r\n", false, "\r\n"},
     };
     const std::vector<std::string> a = {"`.  `2From node 1.", "`.  " + std::string(2000, 'a'), ""};
     const std::vector<std::string> b = {"`.  `2From node 2.", "`.  " + std::string(2000, 'b'), ""};
@@ -86,7 +82,7 @@ TEST(Mail, TwoNodesCreatingOneMailFileAtOnceKeepBothMessagesWhole) {
                     char byte;
                     (void)!::read(go[0], &byte, 1);  // both start when the pipe closes
                     try {
-                        kelvane_send_mail(path, n == 0 ? a : b, c.first, c.lock);
+                        append_mail(path, n == 0 ? a : b, c.first, c.lock);
                     } catch (...) {
                         ::_exit(1);
                     }
@@ -106,16 +102,6 @@ TEST(Mail, TwoNodesCreatingOneMailFileAtOnceKeepBothMessagesWhole) {
             ASSERT_TRUE(got == ab || got == ba) << c.what << ", round " << round << ":\n" << got;
         }
     }
-}
-
-TEST(Mail, LotteryAddsTheGoldLineAndAnEmptyLine) {
-    TempDir dir;
-    std::vector<std::string> lines = {"`@Congrats!  `0You won  `$$10,000  `0gold in the Pick 1."};
-    lottery_send_mail(dir / "mail3.dat", lines, 10000);
-    std::string first = lines[0] + "\r\n`b10000\r\n\r\n";
-    EXPECT_EQ(dir.read("mail3.dat"), first);
-    lottery_send_mail(dir / "MAIL3.DAT", lines, 5);
-    EXPECT_EQ(dir.read("mail3.dat"), first + lines[0] + "\r\n`b5\r\n\r\n");
 }
 
 TEST(News, EntriesGetTheirPrefixAndThe55CharacterSeparator) {

@@ -5,6 +5,7 @@
 #include "kit/kit_state.hpp"
 #include "kit/testing/memory_channel.hpp"
 #include "platform/halt.hpp"
+#include "platform/process_seam.hpp"
 #include "platform/terminal.hpp"
 
 namespace kit::testing {
@@ -12,6 +13,7 @@ namespace kit::testing {
 struct ScriptedCaller::Impl {
     Options options;
     plat::FakeClock clock;
+    plat::ProcessSeam seam{clock};
     std::shared_ptr<CallerLine> line = std::make_shared<CallerLine>();
     std::string pending_local;
     ScriptedKeyboard* keyboard = nullptr;  // owned by the kit during a run
@@ -24,14 +26,12 @@ struct ScriptedCaller::Impl {
 ScriptedCaller::ScriptedCaller() : ScriptedCaller(Options{}) {}
 
 ScriptedCaller::ScriptedCaller(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
-    plat::set_clock(&impl_->clock);
     plat::clear_hangup();
     KitEnvironment env;
     set_kit_environment(std::move(env));
 }
 
 ScriptedCaller::~ScriptedCaller() {
-    plat::set_clock(nullptr);
     set_kit_environment(real_environment());
     plat::reset_program_state();
 }
@@ -84,7 +84,7 @@ int ScriptedCaller::run(const std::function<void()>& body) {
         s.node = im.options.node;
         s.time_allowed = im.options.time_allowed;
         if (im.options.remote) {
-            s.comm_type = 2;
+            s.comm_type = kCommTelnet;
             s.comm_handle = 1;
             k.channel = std::make_unique<MemoryChannel>(line);
         }

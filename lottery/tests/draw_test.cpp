@@ -315,3 +315,13 @@ TEST(LotteryProgram, SlashMRunsTheDrawWithoutASession) {
         EXPECT_FALSE(booth.dir.exists("MAINT.DAT"));  // no caller's start-up
     }
 }
+
+TEST(DrawMail, AWinnersMailAddsTheGoldLineAndAnEmptyLine) {
+    plat::testing::TempDir dir;
+    std::vector<std::string> lines = {"`@Congrats!  `0You won  `$$10,000  `0gold in the Pick 1."};
+    SendWinnerMail(dir / "mail3.dat", lines, 10000);
+    std::string first = lines[0] + "\r\n`b10000\r\n\r\n";
+    EXPECT_EQ(dir.read("mail3.dat"), first);
+    SendWinnerMail(dir / "MAIL3.DAT", lines, 5);
+    EXPECT_EQ(dir.read("mail3.dat"), first + lines[0] + "\r\n`b5\r\n\r\n");
+}

@@ -11,16 +11,12 @@
 #include "kit/testing/scripted_caller.hpp"
 #include "lottery/lottery.hpp"
 #include "platform/random.hpp"
+#include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 namespace lottery::testing {
 
-// Lines joined with CR LF, each ended by one.
-inline std::string crlf(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\r\n";
-    return s;
-}
+using plat::testing::crlf;
 
 inline host::PlayerRecord player(const std::string& name, int32_t gold) {
     host::PlayerRecord p;

@@ -19,6 +19,7 @@
 #include "neighbour/grumbold_state.hpp"
 #include "platform/clock.hpp"
 #include "platform/random.hpp"
+#include "platform/testing/stepping_clock.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 namespace grumbold::testing {
@@ -134,31 +135,7 @@ private:
 // The scripted caller's clock, watched: something done each time the
 // program waits (for a key, or for a delay to pass) and at each plain
 // sleep (the retries of a file held by another node).
-class WatchedClock final : public plat::Clock {
-public:
-    explicit WatchedClock(plat::FakeClock& fake) : fake_(fake) {}
-    plat::TimeOfDay time_of_day() override { return fake_.time_of_day(); }
-    plat::LocalDate date() override { return fake_.date(); }
-    uint64_t tick_ms() override { return fake_.tick_ms(); }
-    void sleep_ms(int ms) override {
-        fake_.sleep_ms(ms);
-        ++sleeps;
-        slept_ms += ms;
-        if (on_sleep) on_sleep();
-    }
-    int wait_readable(std::span<const int> fds, int timeout_ms) override {
-        if (on_wait) on_wait();
-        return fake_.wait_readable(fds, timeout_ms);
-    }
-
-    std::function<void()> on_wait;
-    std::function<void()> on_sleep;
-    int sleeps = 0;
-    int64_t slept_ms = 0;
-
-private:
-    plat::FakeClock& fake_;
-};
+using WatchedClock = plat::testing::SteppingClock;
 
 // A caller on a started session who stays on the line after the scripted
 // keys (so a pause at the end waits until the idle limit).

@@ -7,6 +7,7 @@
 #include "neighbour/grumbold_data.hpp"
 #include "neighbour/primitives.hpp"
 #include "neighbour/rewards.hpp"
+#include "common/text_helpers.hpp"
 
 using namespace grumbold;
 
@@ -18,7 +19,7 @@ TEST(GrumboldRules, FormatThousandsPutsACommaBetweenGroupsOfThree) {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {16000, "16,000"}, {1234567, "1,234,567"},
         {2000000000, "2,000,000,000"}, {-5, "-5"}, {-1234, "-1,234"}, {-123456, "-123,456"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatThousands(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(common::format_commas(c.value), c.text) << c.value;
 }
 
 TEST(GrumboldRules, SumsBeyondTheirRangeTakeTheGamesCeilingsInsteadOfWrapping) {

@@ -155,7 +155,7 @@ TEST(GrumboldVisit, AGrumboldDatHeldOnAnotherNodeIsWaitedForInHalfSecondSteps) {
     ScriptedCaller caller(no_session());
     caller.keys("h ");
     WatchedClock watch(caller.clock());
-    watch.on_sleep = [&] {
+    watch.on_sleep = [&](int) {
         if (watch.sleeps == 3) other_node.close();
     };
     EXPECT_EQ(game.visit(caller, record, [&] { plat::set_clock(&watch); }), 0);

@@ -8,23 +8,12 @@
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
+#include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 
 using namespace plat;
+using plat::testing::run_error_code;
 using plat::testing::TempDir;
-
-namespace {
-
-int run_error_code(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.code;
-    }
-    return 0;
-}
-
-}  // namespace
 
 TEST(Paths, FindsExistingNamesIgnoringCaseAlongTheWholePath) {
     TempDir dir;
@@ -64,6 +53,13 @@ TEST(Paths, SplitsNamesAtEitherSeparator) {
     EXPECT_EQ(dir_part("/bbs/doors/runelot"), "/bbs/doors/");
     EXPECT_EQ(dir_part("runelot"), "");
     EXPECT_EQ(program_dir().back(), '/');
+}
+
+TEST(Paths, WithFinalSeparatorAddsASlashUnlessOneEndsTheDirectory) {
+    struct {
+        std::string typed, stored;
+    } dirs[] = {{"/bbs/dm", "/bbs/dm/"}, {"/bbs/dm/", "/bbs/dm/"}, {"C:\\DM\\", "C:\\DM\\"}, {"dm", "dm/"}};
+    for (const auto& d : dirs) EXPECT_EQ(with_final_separator(d.typed), d.stored);
 }
 
 TEST(TextReader, EndsLinesAtCrLfLfOrLoneCrAndCutsThem) {

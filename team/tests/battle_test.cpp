@@ -7,7 +7,7 @@
 #include "host/news.hpp"
 #include "platform/random.hpp"
 #include "team/duel.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;
@@ -180,11 +180,11 @@ TEST(KelvaneBattle, ExperienceMailsAndNewsOfAWonDuel) {
         EXPECT_EQ(rex.dead(), host::kDeadKilled);
         EXPECT_EQ(rex.gold(), 777);
         EXPECT_EQ(game.lines("mail0.dat"),
-                  (std::vector<std::string>{"`.", "`.  `%TEAM ATTACK RESULTS!", host::kMailSeparator,
+                  (std::vector<std::string>{"`.", "`.  `%TEAM ATTACK RESULTS!", kelvane::kMailSeparator,
                                             "`.  `2You have killed `0Rex `2(`0Wolves`2)!",
                                             "`.  `2You receive `$600,000 `2experience!", ""}));
         EXPECT_EQ(game.lines("mail1.dat"),
-                  (std::vector<std::string>{"`.", "`.  `%TEAM ATTACK RESULTS!", host::kMailSeparator,
+                  (std::vector<std::string>{"`.", "`.  `%TEAM ATTACK RESULTS!", kelvane::kMailSeparator,
                                             "`.  `2You have been killed by `0Ann `2(`0Crew`2)!",
                                             "`.  `2You lose `$100,000 `2experience!", ""}));
         EXPECT_EQ(game.lines("lognow.txt"), news_of({"  `%Crew `2has initiated a team fight against `0Wolves`2!",

@@ -8,7 +8,7 @@
 #include "host/news.hpp"
 #include "kit/testing/timetable_clock.hpp"
 #include "platform/random.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;
@@ -217,7 +217,7 @@ TEST(KelvaneInvasion, MurderingASleeper) {
         host::PlayerRecord ann = inv.game.player(0);
         host::PlayerRecord sly = inv.game.player(4);
         std::vector<std::string> mail = inv.game.lines("mail4.dat");
-        std::vector<std::string> head{"", "", host::kMailSeparator, "`.  `0Ann`2 has invaded the `%Wolves `2house!"};
+        std::vector<std::string> head{"", "", kelvane::kMailSeparator, "`.  `0Ann`2 has invaded the `%Wolves `2house!"};
         ASSERT_GE(mail.size(), 4u);
         head[1] = c.end == End::murdered ? "`.  `%YOU HAVE BEEN MURDERED!" : "`.  `%YOU HAVE BEEN ATTACKED!";
         EXPECT_EQ(std::vector<std::string>(mail.begin(), mail.begin() + 4), head);

@@ -5,7 +5,7 @@
 
 #include "host/mail.hpp"
 #include "kit/door_output.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;
@@ -249,7 +249,7 @@ TEST(KelvaneManagement, KickReachesTheFileAtOnceAndMailsTheMember) {
     EXPECT_FALSE(game.teams()[0].is_member(1));
     // Mia had no mail file: it holds exactly the notification.
     EXPECT_EQ(game.dir.read("mail1.dat"),
-              crlf({"`.", "`.  `2Team Notification From `0Lead`2!", host::kMailSeparator,
+              crlf({"`.", "`.  `2Team Notification From `0Lead`2!", kelvane::kMailSeparator,
                     "`.  `2Sorry, `0Mia `2but you just don't cut it for `0Crew`2.",
                     "`.  `2Don't try to contact us -- we've changed the locks.", "`."}));
     EXPECT_FALSE(game.dir.exists("mail2.dat"));

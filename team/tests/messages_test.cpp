@@ -4,7 +4,7 @@
 
 #include "host/mail.hpp"
 #include "team/screens.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;
@@ -36,7 +36,7 @@ struct TeamOfTwo {
 };
 
 std::vector<std::string> message(const std::vector<std::string>& body) {
-    std::vector<std::string> lines{"`.", "`.  `2Team Message From `0`%Ann`2!", host::kMailSeparator};
+    std::vector<std::string> lines{"`.", "`.  `2Team Message From `0`%Ann`2!", kelvane::kMailSeparator};
     for (const std::string& line : body) lines.push_back("`.  " + line);
     lines.emplace_back();
     return lines;
@@ -113,7 +113,7 @@ TEST(KelvaneMessages, AttackResultsOpenANewMailFileWithADotLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.won);
         Game game;
-        std::vector<std::string> result{"`.  `%TEAM ATTACK RESULTS!", host::kMailSeparator, c.title, c.amount, ""};
+        std::vector<std::string> result{"`.  `%TEAM ATTACK RESULTS!", kelvane::kMailSeparator, c.title, c.amount, ""};
         MailAttackResult(4, "Rex", "Wolves", 12345, c.won);
         std::vector<std::string> first{"`."};
         first.insert(first.end(), result.begin(), result.end());

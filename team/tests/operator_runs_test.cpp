@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

@@ -4,7 +4,7 @@
 
 #include "kit/testing/timetable_clock.hpp"
 #include "platform/random.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

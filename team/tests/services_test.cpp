@@ -3,7 +3,7 @@
 // moment of payment, over what other nodes wrote meanwhile.
 #include <gtest/gtest.h>
 
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

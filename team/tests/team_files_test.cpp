@@ -3,10 +3,10 @@
 // what the exit routine writes back.
 #include <gtest/gtest.h>
 
-#include "common/lock_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "platform/lock_file.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;
@@ -105,7 +105,7 @@ TEST(KelvaneFiles, PurgeAndDeleteKeepEveryNodesTeamNumberRight) {
     KelvaneState s3 = game.state(3, 3);
     EXPECT_EQ(s3.team_no, 1);
     {
-        common::FileLock lock(s1.team_file(), true);
+        plat::FileLock lock(s1.team_file(), true);
         DeleteTeam(s1, 0);
     }
     ASSERT_EQ(game.teams().size(), 1u);
@@ -126,7 +126,7 @@ TEST(KelvaneFiles, PurgeAndDeleteKeepEveryNodesTeamNumberRight) {
 
     // The last team deleted takes the team file with it.
     {
-        common::FileLock lock(s1.team_file(), true);
+        plat::FileLock lock(s1.team_file(), true);
         DeleteTeam(s1, 0);
     }
     EXPECT_FALSE(game.dir.exists("prog/teamfile.dat"));
@@ -165,7 +165,7 @@ TEST(KelvaneFiles, AKickHoldsWhenTheTeamsAreRenumberedBeforeTheMemberSeesIt) {
     KelvaneState bob = game.state(2, 2);
     {
         // Ann kicks Bob while Crew is team number 1 ...
-        common::FileLock lock(ann.team_file(), false);
+        plat::FileLock lock(ann.team_file(), false);
         ASSERT_EQ(WriteCallerTeamLocked(ann, [](TeamRecord& t) { t.members[2] = 0; }), 1);
         PostLeaveLocked(ann, 2);
         // ... and the first team goes before Bob's next key: Crew is 0 now.

@@ -6,7 +6,7 @@
 #include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
-#include "team/tests/game_fixture.hpp"
+#include "team/tests/kelvane_fixture.hpp"
 
 using namespace kelvane;
 using namespace kelvane::testing;

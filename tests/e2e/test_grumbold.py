@@ -11,7 +11,7 @@ import struct
 import time
 import unittest
 
-from harness import Game, have, patterned_player, read_lines, start_door, write_day
+from harness import Game, patterned_player, read_lines, requires, start_door, write_day
 
 DATA_SIZE = 1322
 FLAGS = 151
@@ -42,10 +42,8 @@ class NeighbourGame(Game):
             return f.read()
 
 
+@requires("grumbold")
 class Grumbold(unittest.TestCase):
-    def setUp(self):
-        self.assertTrue(have("grumbold"), "grumbold is not built")
-
     def enter(self, caller, *keys):
         caller.wait_for("You decide to... [K] :")
         for key in keys:

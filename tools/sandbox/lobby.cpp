@@ -2,10 +2,12 @@
 
 #include <cctype>
 
-#include "kit/door_output.hpp"
+#include "common/text_helpers.hpp"
 #include "host/player_file.hpp"
 #include "host/registry.hpp"
+#include "kit/door_output.hpp"
 #include "platform/files.hpp"
+#include "platform/text.hpp"
 
 namespace sandbox {
 
@@ -14,30 +16,11 @@ namespace {
 constexpr size_t kLineMax = 20;
 constexpr const char* kReset = "\x1b[0m";
 
-// PC colour numbers to ANSI colour digits.
-constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-std::string colour(int c) {
-    std::string s = "\x1b[";
-    s += c >= 8 ? "1;3" : "0;3";
-    s += kAnsiDigit[c & 7];
-    s += 'm';
-    return s;
-}
+std::string colour(int c) { return kit::foreground_only(c); }
 
 std::string pad(std::string text, size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
-}
-
-std::string thousands(int64_t v) {
-    std::string digits = std::to_string(v < 0 ? -v : v);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return v < 0 ? "-" + out : out;
 }
 
 std::string trim(std::string_view s) {
@@ -88,16 +71,7 @@ std::string render_codes(std::string_view text) {
     return out;
 }
 
-std::string strip_codes(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '`')
-            ++i;
-        else
-            out += text[i];
-    }
-    return out;
-}
+std::string strip_codes(std::string_view text) { return plat::strip_codes(text, std::string::npos); }
 
 Lobby::Lobby(std::string game_dir, int node, Sink out)
     : game_dir_(std::move(game_dir)), node_(node), out_(std::move(out)) {}
@@ -123,7 +97,7 @@ void Lobby::show_players(std::string_view note) {
         listed_records_.push_back(static_cast<int32_t>(r));
         std::string n = std::to_string(listed_records_.size());
         s += colour(14) + "  " + pad(n, 3) + colour(10) + pad(p.name(), 22) + colour(2) + "level " +
-             pad(std::to_string(p.level()), 4) + "gold " + pad(thousands(p.gold()), 14) +
+             pad(std::to_string(p.level()), 4) + "gold " + pad(common::format_commas(p.gold()), 14) +
              (p.sex() == host::kSexFemale ? "female" : "male  ");
         if (p.dead() != 0) s += colour(12) + "  dead";
         s += "\r\n";
@@ -165,7 +139,7 @@ void Lobby::returned(std::string_view result, std::string_view program_output) {
 
 Lobby::Event Lobby::submit() {
     std::string answer = trim(line_);
-    for (char& c : answer) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    answer = plat::upper_case(answer);
     write("\r\n");
     if (answer == "Q") return Event::quit;
     if (answer.empty()) {

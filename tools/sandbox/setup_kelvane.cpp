@@ -7,29 +7,18 @@
 // lies dead in the Iron Wolves, for a team mate to revive. Brenna and Eamon
 // are on neither team, so a new team can be founded (Eamon has the gold)
 // and joined.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "common/extended_float.hpp"
 #include "platform/files.hpp"
+#include "team/registry_entry.hpp"
+#include "team/team_records.hpp"
 #include "tools/sandbox/setup.hpp"
 
 namespace sandbox {
 
 namespace {
-
-// TeamRecord: 355 bytes at these offsets.
-constexpr size_t kTeamSize = 355;
-constexpr size_t kLeader = 0;
-constexpr size_t kName = 1;       // short string, at most 30 characters
-constexpr size_t kPassword = 32;  // short string, at most 8 characters
-constexpr size_t kMembers = 41;   // 150 bytes
-constexpr size_t kAsleep = 191;   // 150 bytes
-constexpr size_t kTreasury = 341; // 80-bit extended float
-constexpr size_t kGuardStrength = 351;
-constexpr size_t kGuardEndurance = 353;
 
 struct SampleTeam {
     uint8_t leader;
@@ -42,40 +31,30 @@ struct SampleTeam {
     int16_t guard_endurance;
 };
 
-void put_string(std::array<uint8_t, kTeamSize>& rec, size_t at, const std::string& text) {
-    rec[at] = static_cast<uint8_t>(text.size());
-    for (size_t i = 0; i < text.size(); ++i) rec[at + 1 + i] = static_cast<uint8_t>(text[i]);
-}
-
-void put16(std::array<uint8_t, kTeamSize>& rec, size_t at, int16_t v) {
-    auto u = static_cast<uint16_t>(v);
-    rec[at] = static_cast<uint8_t>(u & 0xFF);
-    rec[at + 1] = static_cast<uint8_t>(u >> 8);
-}
-
-std::string encode(const SampleTeam& team) {
-    std::array<uint8_t, kTeamSize> rec{};
-    rec[kLeader] = team.leader;
-    put_string(rec, kName, team.name);
-    put_string(rec, kPassword, team.password);
-    for (uint8_t m : team.members) rec[kMembers + m] = 1;
-    for (uint8_t m : team.asleep) rec[kAsleep + m] = 1;
-    common::encode_extended(team.treasury, std::span<uint8_t, common::kExtendedSize>(rec.data() + kTreasury,
-                                                                                      common::kExtendedSize));
-    put16(rec, kGuardStrength, team.guard_strength);
-    put16(rec, kGuardEndurance, team.guard_endurance);
-    return std::string(rec.begin(), rec.end());
+// The team's record as kelvane's own codec writes it.
+std::string encode(const SampleTeam& sample) {
+    kelvane::TeamRecord team;
+    team.leader = sample.leader;
+    team.name = sample.name;
+    team.password = sample.password;
+    for (uint8_t m : sample.members) team.members[m] = 1;
+    for (uint8_t m : sample.asleep) team.asleep[m] = 1;
+    team.treasury = sample.treasury;
+    team.guard_strength = sample.guard_strength;
+    team.guard_endurance = sample.guard_endurance;
+    kelvane::TeamBytes bytes = kelvane::encode_team(team);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
 void setup_kelvane(const ProgramSetup& setup) {
     plat::rewrite_lines(setup.in_program_dir("kelvane.cfg"), {setup.game_dir, ""});
-    add_registry_entry(setup, host::kelvane_entry(setup.program));
+    add_registry_entry(setup, kelvane::RegistryEntry(setup.program));
 
     plat::TextWriter maint;
     if (maint.try_append(setup.in_game_dir(host::kMaintFile)) == 0) {
-        maint.write_line(host::maint_line(setup.program));
+        maint.write_line(kelvane::MaintLine(setup.program));
         maint.close();
     }
 

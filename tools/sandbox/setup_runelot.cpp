@@ -5,13 +5,14 @@
 
 #include "platform/files.hpp"
 #include "tools/sandbox/setup.hpp"
+#include "tribute/registry_entry.hpp"
 
 namespace sandbox {
 
 void setup_runelot(const ProgramSetup& setup) {
     plat::rewrite_lines(setup.in_program_dir("runelot.dat"), {setup.game_dir, "-1"});
     plat::rewrite_file(setup.in_program_dir("runeplay.dat"), std::string(150, '\0'));
-    add_registry_entry(setup, host::runelot_entry(setup.program, setup.game_dir));
+    add_registry_entry(setup, runelot::RegistryEntry(setup.program, setup.game_dir));
 }
 
 }  // namespace sandbox

@@ -16,7 +16,7 @@ using plat::testing::fuzz_require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    runelot::LottoRun run;
+    runelot::RunelotState run;
     run.program_dir = fuzz_dir().path() + "/";
     if (in.ConsumeBool()) {
         fuzz_file(runelot::kConfigFile, in.ConsumeRemainingBytesAsString());

@@ -2,13 +2,25 @@
 // and uninstall against a module list with several entries.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "kit/testing/operator_run.hpp"
 #include "kit/testing/scripted_caller.hpp"
-#include "tribute/tests/lotto_game.hpp"
+#include "platform/halt.hpp"
+#include "platform/testing/support.hpp"
+#include "tribute/registry_entry.hpp"
+#include "tribute/tests/runelot_fixture.hpp"
 
 using kit::testing::ScriptedCaller;
 using runelot::testing::LottoGame;
+using namespace runelot;
+using plat::testing::crlf;
+using Registry = kit::testing::OperatorRun;
 
 namespace {
+
+const host::ModuleProgram kRunelot{"/bbs/doors/rl/", "runelot"};
 
 // Entries of other programs, in a game whose path holds the module's name.
 constexpr char kOthers[] =
@@ -122,4 +134,33 @@ TEST(RunelotConfig, InstalledGameCanBePlayedRightAway) {
     EXPECT_EQ(f.game.play(caller, me), 0);
     EXPECT_TRUE(caller.screen_contains("Try it out?"));
     EXPECT_EQ(f.game.config(), f.game.host_dir() + "\r\n1\r\n");  // the first run reset the day
+}
+
+TEST(RegistryEntries, RunelotNamesTheProgramAsInstalled) {
+    EXPECT_EQ(RegistryEntry(kRunelot, "/bbs/drakmoor/"),
+              (std::vector<std::string>{"/bbs/doors/rl/runelot -D/bbs/drakmoor/info.*", "`0Edric's Tribute Lotto"}));
+}
+
+TEST_F(Registry, RunelotInstallNeedsTheList) {
+    EXPECT_EQ(run([&] { InstallEntry(host(), kRunelot); }), plat::rte::file_not_found);
+    EXPECT_FALSE(dir.exists("3rdparty.dat"));
+    dir.write("3rdparty.dat", "");
+    EXPECT_EQ(run([&] { InstallEntry(host(), kRunelot); }), 0);
+    EXPECT_EQ(dir.read("3rdparty.dat"), crlf(RegistryEntry(kRunelot, host())));
+}
+
+TEST_F(Registry, RunelotUninstallRemovesEveryEntryInAnyCase) {
+    std::vector<std::string> other = {"/bbs/other *", "Other"};
+    dir.write("3rdparty.dat", crlf(RegistryEntry(kRunelot, host())) + crlf(other) +
+                                  crlf({"C:\\DOORS\\RUNELOT.EXE -DC:\\DM\\info.*", "Lotto"}) +
+                                  crlf({"/x/orvtime *", "mentions runelot only on line 2"}));
+    int removed = 0;
+    run([&] { removed = UninstallEntry(host(), kRunelot); });
+    EXPECT_EQ(removed, 2);
+    EXPECT_EQ(dir.read("3rdparty.dat"), crlf(other) + crlf({"/x/orvtime *", "mentions runelot only on line 2"}));
+    EXPECT_FALSE(dir.exists("igmtemp.dat"));
+
+    run([&] { removed = UninstallEntry(host(), kRunelot); });
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(dir.read("3rdparty.dat"), crlf(other) + crlf({"/x/orvtime *", "mentions runelot only on line 2"}));
 }

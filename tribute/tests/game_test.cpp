@@ -7,7 +7,7 @@
 #include "kit/testing/scripted_caller.hpp"
 #include "platform/random.hpp"
 #include "tribute/lotto_files.hpp"
-#include "tribute/tests/lotto_game.hpp"
+#include "tribute/tests/runelot_fixture.hpp"
 
 using kit::testing::ScriptedCaller;
 using runelot::testing::LottoGame;
@@ -207,8 +207,8 @@ TEST(RunelotGame, CallerWhoDropsBeforeTheDrawLosesNothingAndAfterItKeepsTheResul
 
 TEST(RunelotFlags, TwoCallersFinishingTogetherKeepBothFlags) {
     LottoGame game;
-    runelot::LottoRun first, second;
-    for (runelot::LottoRun* run : {&first, &second}) {
+    runelot::RunelotState first, second;
+    for (runelot::RunelotState* run : {&first, &second}) {
         run->program_dir = game.program_dir();
         runelot::LoadFlags(*run);  // both read the flags before either writes
     }

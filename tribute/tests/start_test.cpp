@@ -5,7 +5,7 @@
 #include "kit/testing/scripted_caller.hpp"
 #include "platform/halt.hpp"
 #include "platform/random.hpp"
-#include "tribute/tests/lotto_game.hpp"
+#include "tribute/tests/runelot_fixture.hpp"
 
 using kit::testing::ScriptedCaller;
 using runelot::testing::LottoGame;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 #include "tools/sandbox/lobby.hpp"
 #include "tools/sandbox/sample_game.hpp"
@@ -19,14 +20,7 @@ protected:
     }
     // What the lobby drew since the last call, its codes left out.
     std::string drawn() {
-        std::string out;
-        for (size_t i = 0; i < screen_.size(); ++i) {
-            if (screen_[i] == '\x1b') {
-                while (i < screen_.size() && !std::isalpha(static_cast<unsigned char>(screen_[i]))) ++i;
-                continue;
-            }
-            out += screen_[i];
-        }
+        std::string out = plat::testing::plain(screen_);
         screen_.clear();
         return out;
     }

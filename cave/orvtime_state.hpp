@@ -5,11 +5,15 @@
 #include <string>
 
 #include "cave/cave_config.hpp"
+#include "host/player_file.hpp"
 #include "host/player_record.hpp"
 
-namespace cave {
+namespace orvtime {
 
-struct CaveState {
+// Every read and write of the player file holds its lock file.
+inline const host::PlayerFileAccess kPlayerAccess{.lock_file = true};
+
+struct OrvtimeState {
     std::string program_dir;     // ends in a separator
     std::string node;            // the first command-line parameter
     int32_t record = 0;          // the caller's record number in player.dat
@@ -26,4 +30,4 @@ struct CaveState {
     void set_played() { config.played[static_cast<size_t>(record)] = 1; }
 };
 
-}  // namespace cave
+}  // namespace orvtime

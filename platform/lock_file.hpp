@@ -1,5 +1,5 @@
-// Lock files: the guard kelvane and orvtime put around the shared files
-// between nodes.
+// Lock files: a guard some programs put around the shared files between
+// nodes.
 //
 // The lock for a file P is a second file named like P with its last
 // character replaced by "X" (player.dat -> player.daX); its presence means
@@ -14,17 +14,33 @@
 // The whole wait is bounded: a lock not taken within ten seconds (its live
 // owner never lets go, or the lock path is a directory or a file this
 // process can neither open nor delete) ends the program with run-time error
-// 5 after telling the caller and ERROR.LOG which file stayed locked; asking
-// for that lock again in the same process fails at once.
+// 5 after telling the caller (notice.hpp) and ERROR.LOG which file stayed
+// locked; asking for that lock again in the same process fails at once.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
-namespace common {
+#include "platform/files.hpp"
 
-// True when exactly that path names an existing file.
-bool file_exists(std::string_view path);
+namespace plat {
+
+// What the process knows of its lock files (process_seam.hpp swaps it).
+struct LockRegistry {
+    // The locks held, by lock file name, each kept open for writing while
+    // denying writes to others. That open is what tells a live owner from
+    // a dead one: it vanishes with the process that held it.
+    std::map<std::string, FileHandle> held;
+    // Locks given up on, by absolute path: asked for again (by an exit
+    // routine), they fail at once instead of waiting the whole time once
+    // more.
+    std::set<std::string> given_up;
+};
+
+// The registry in use.
+LockRegistry& lock_registry();
 
 // path with its last character replaced by "X". An existing guarded file
 // lends its on-disk spelling (PLAYER.DAT on disk gives PLAYER.DAX for any
@@ -32,7 +48,7 @@ bool file_exists(std::string_view path);
 std::string lock_file_name(std::string_view path);
 
 // Takes the lock for path. With must_exist, a missing path is fatal: the
-// local screen shows path + " does not exist!", "error.log" is created anew
+// local console (notice.hpp) shows path + " does not exist!", "error.log" is created anew
 // holding path + " Did Not Exist!", and the program ends with exit code 0.
 // A lock file that cannot be created for another reason than being present
 // is a run-time error.
@@ -55,4 +71,4 @@ private:
     std::string path_;
 };
 
-}  // namespace common
+}  // namespace plat

@@ -1,16 +1,12 @@
-#include "common/lock_file.hpp"
+#include "platform/lock_file.hpp"
 
-#include <map>
-#include <set>
-
-#include "common/error_report.hpp"
-#include "kit/door_output.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
+#include "platform/notice.hpp"
 #include "platform/paths.hpp"
 
-namespace common {
+namespace plat {
 
 namespace {
 
@@ -21,35 +17,23 @@ constexpr int kStaleAfterWaits = 9;
 // a file this process can neither open nor delete) ends the program.
 constexpr uint64_t kGiveUpMs = 10000;
 
-// The lock files this process holds, each kept open for writing while
-// denying writes to others. That open is what tells a live owner from a
-// dead one: it vanishes with the process that held it.
-std::map<std::string, plat::FileHandle>& held() {
-    static std::map<std::string, plat::FileHandle> locks;
-    return locks;
-}
+std::map<std::string, FileHandle>& held() { return lock_registry().held; }
 
 [[noreturn]] void missing_file(std::string_view path) {
     std::string name(path);
-    kit::local_write_line(name + " does not exist!");
-    plat::TextWriter log;
+    tell_console(name + " does not exist!");
+    TextWriter log;
     if (log.try_create("error.log") == 0) {
         log.write_line(name + " Did Not Exist!");
         log.close();
     }
-    plat::halt(0);
+    halt(0);
 }
 
-// Locks this process gave up on, by absolute path: asked for again (by an
-// exit routine), they fail at once instead of waiting the whole time once
-// more.
-std::set<std::string>& given_up() {
-    static std::set<std::string> locks;
-    return locks;
-}
+std::set<std::string>& given_up() { return lock_registry().given_up; }
 
 std::string absolute(const std::string& lock) {
-    return !lock.empty() && lock[0] == '/' ? lock : plat::current_dir() + lock;
+    return !lock.empty() && lock[0] == '/' ? lock : current_dir() + lock;
 }
 
 // The end of a wait that took too long: the caller and the local screen are
@@ -59,22 +43,22 @@ std::string absolute(const std::string& lock) {
 [[noreturn]] void stays_locked(std::string_view path, const std::string& lock) {
     if (given_up().insert(absolute(lock)).second) {
         std::string name(path);
-        kit::door_write_line("  " + name + " stays locked.  Please try again later.");
-        plat::TextWriter log;
+        tell_caller("  " + name + " stays locked.  Please try again later.");
+        TextWriter log;
         if (log.try_append(kErrorLog) == 0 || log.try_create(kErrorLog) == 0) {
             log.write_line(lock + " Stayed Locked!");
             log.close();
         }
     }
-    plat::run_error(plat::rte::access_denied);
+    run_error(rte::access_denied);
 }
 
 // Having created the lock file, takes hold of it. Fails when a stale-lock
 // breaker got to the file first (it has the file open, or has deleted it,
 // or another taker holds its replacement): the lock was not won.
 bool take_hold(const std::string& lock) {
-    plat::FileHandle hold;
-    if (hold.try_open(lock, plat::Access::write, plat::Share::deny_write) != 0) return false;
+    FileHandle hold;
+    if (hold.try_open(lock, Access::write, Share::deny_write) != 0) return false;
     held()[lock] = std::move(hold);
     return true;
 }
@@ -86,23 +70,21 @@ bool take_hold(const std::string& lock) {
 void break_if_stale(const std::string& lock) {
     auto own = held().find(lock);
     if (own != held().end()) {
-        plat::try_delete_file(lock);
+        delete_file_if_possible(lock);
         held().erase(own);
         return;
     }
-    plat::FileHandle probe;
-    if (probe.try_open(lock, plat::Access::read, plat::Share::exclusive) != 0) return;
-    plat::try_delete_file(lock);
+    FileHandle probe;
+    if (probe.try_open(lock, Access::read, Share::exclusive) != 0) return;
+    delete_file_if_possible(lock);
 }
 
 }  // namespace
 
-bool file_exists(std::string_view path) { return plat::file_exists(path); }
-
 std::string lock_file_name(std::string_view path) {
     // Named after the guarded file as it is on disk, so nodes that spell
     // its name in different letter case still meet at one lock file.
-    std::string name = plat::resolve_path(path);
+    std::string name = resolve_path(path);
     if (!name.empty()) name.back() = 'X';
     return name;
 }
@@ -111,14 +93,14 @@ void lock_file(std::string_view path, bool must_exist) {
     if (must_exist && !file_exists(path)) missing_file(path);
     std::string lock = lock_file_name(path);
     if (given_up().count(absolute(lock)) != 0) stays_locked(path, lock);
-    const uint64_t start = plat::clock().tick_ms();
+    const uint64_t start = clock().tick_ms();
     int waits = 0;
     for (;;) {
-        int code = plat::try_create_new(lock);
+        int code = try_create_new(lock);
         if (code == 0 && take_hold(lock)) return;
-        if (code != 0 && code != plat::rte::file_exists) plat::run_error(code);
-        if (plat::clock().tick_ms() - start + kWaitMs > kGiveUpMs) stays_locked(path, lock);
-        plat::sleep_ms(kWaitMs);
+        if (code != 0 && code != rte::file_exists) run_error(code);
+        if (clock().tick_ms() - start + kWaitMs > kGiveUpMs) stays_locked(path, lock);
+        sleep_ms(kWaitMs);
         // From the 9th wait on: a dead owner's lock is broken whenever it is
         // found, a live owner's never.
         if (++waits >= kStaleAfterWaits) break_if_stale(lock);
@@ -130,8 +112,8 @@ void unlock_file(std::string_view path) {
     auto own = held().find(lock);
     // Deleted before the hold is let go: while held, the name can only be
     // this process's file.
-    if (plat::file_exists(lock)) plat::try_delete_file(lock);
+    if (file_exists(lock)) delete_file_if_possible(lock);
     if (own != held().end()) held().erase(own);
 }
 
-}  // namespace common
+}  // namespace plat

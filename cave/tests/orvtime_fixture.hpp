@@ -18,15 +18,12 @@
 #include "kit/testing/timetable_clock.hpp"
 #include "platform/clock.hpp"
 #include "platform/random.hpp"
+#include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 
-namespace cave::testing {
+namespace orvtime::testing {
 
-inline std::string crlf_lines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
+using plat::testing::crlf;
 
 inline host::PlayerRecord make_player(const std::string& name, int32_t gold, uint8_t sex = host::kSexMale) {
     host::PlayerRecord p;
@@ -67,7 +64,7 @@ public:
     // caller on the scripted line.
     void info(const std::string& record_line, const std::string& name = "`%Ann") const {
         dir.write(std::string("info.") + kNode,
-                  crlf_lines({record_line, "3", "", "", "30", name, "Ann", "", "5", "", "", "TELNET", "", ""}));
+                  crlf({record_line, "3", "", "", "30", name, "Ann", "", "5", "", "", "TELNET", "", ""}));
     }
 
     std::string program_dir() const { return dir / "door/"; }
@@ -96,4 +93,4 @@ public:
     kit::testing::ScriptedCaller caller;
 };
 
-}  // namespace cave::testing
+}  // namespace orvtime::testing

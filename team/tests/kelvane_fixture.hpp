@@ -13,34 +13,17 @@
 
 #include "host/player_record.hpp"
 #include "kit/testing/scripted_caller.hpp"
+#include "platform/testing/support.hpp"
 #include "platform/testing/temp_dir.hpp"
 #include "team/kelvane_main.hpp"
 #include "team/kelvane_state.hpp"
 #include "team/team_files.hpp"
+#include "team/team_mail.hpp"
 
 namespace kelvane::testing {
 
-inline std::string crlf(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& l : lines) text += l + "\r\n";
-    return text;
-}
-
-// The transcript without its ANSI sequences: the text the caller read.
-inline std::string plain(const std::string& transcript) {
-    std::string text;
-    for (size_t i = 0; i < transcript.size(); ++i) {
-        if (transcript[i] != '\x1b') {
-            text += transcript[i];
-            continue;
-        }
-        if (i + 1 < transcript.size() && transcript[i + 1] == '[') {
-            i += 2;
-            while (i < transcript.size() && !(transcript[i] >= '@' && transcript[i] <= '~')) ++i;
-        }
-    }
-    return text;
-}
+using plat::testing::crlf;
+using plat::testing::plain;
 
 struct PlayerSpec {
     std::string name;
