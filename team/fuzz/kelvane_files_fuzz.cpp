@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/error_report.hpp"
 #include "platform/files.hpp"
+#include "platform/halt.hpp"
 #include "platform/testing/fuzz_support.hpp"
 #include "team/team_files.hpp"
 
@@ -66,7 +66,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const InScratch in_scratch;
     // Damage is told to the error log, which would grow with every run.
-    plat::try_delete_file(common::kErrorLog);
+    plat::try_delete_file(plat::kErrorLog);
     FuzzedDataProvider in(data, size);
     kelvane::KelvaneState s;
     s.program_dir = fuzz_dir().path() + "/";
