@@ -40,10 +40,15 @@ public:
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     void close();
+    // The last try_open failed because another open's sharing mode refused
+    // it (access denied for the moment), not for a reason that stays (a
+    // directory, no permission, a read-only file system).
+    bool refused_by_share() const { return refused_by_share_; }
 
 private:
     int fd_ = -1;
     int lock_fd_ = -1;  // holds the sharing locks
+    bool refused_by_share_ = false;
 };
 
 // A file of fixed-size records, as typed files are used by the game.
@@ -72,6 +77,7 @@ public:
     int64_t position() const { return position_; }
     bool eof() const { return position_ >= record_count(); }
     bool is_open() const { return file_.is_open(); }
+    bool refused_by_share() const { return file_.refused_by_share(); }
     void close() { file_.close(); }
 
 private:
@@ -89,8 +95,9 @@ struct OpenRetry {
     // When nonzero, the tries go on, delay_ms apart, until this much time
     // has passed since the first one (attempts is then not counted).
     int within_ms = 0;
-    // Only an open denied by another open's sharing mode is tried again;
-    // any other failure ends the tries at once.
+    // Only an open refused by another open's sharing mode is tried again;
+    // any other failure (access denied for good included) ends the tries at
+    // once.
     bool only_denied = false;
 };
 

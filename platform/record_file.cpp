@@ -97,7 +97,7 @@ int try_open_retried(RecordFile& file, std::string_view path, Access access, Sha
     for (int attempt = 1;; ++attempt) {
         code = file.try_open(path, access, share, flags);
         if (code == 0) return 0;
-        if (retry.only_denied && code != rte::access_denied) return code;
+        if (retry.only_denied && !file.refused_by_share()) return code;
         if (retry.within_ms > 0) {
             if (clock().tick_ms() - start >= static_cast<uint64_t>(retry.within_ms)) return code;
         } else if (attempt >= retry.attempts) {

@@ -83,7 +83,8 @@ bool take_share(int fd, Access access, Share share) {
 
 FileHandle::~FileHandle() { close(); }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(other.fd_), lock_fd_(other.lock_fd_) {
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : fd_(other.fd_), lock_fd_(other.lock_fd_), refused_by_share_(other.refused_by_share_) {
     other.fd_ = -1;
     other.lock_fd_ = -1;
 }
@@ -93,6 +94,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
         close();
         fd_ = other.fd_;
         lock_fd_ = other.lock_fd_;
+        refused_by_share_ = other.refused_by_share_;
         other.fd_ = -1;
         other.lock_fd_ = -1;
     }
@@ -101,6 +103,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
 
 int FileHandle::try_open(std::string_view path, Access access, Share share, int flags) {
     close();
+    refused_by_share_ = false;
     int mode = access == Access::read ? O_RDONLY : access == Access::write ? O_WRONLY : O_RDWR;
     std::string real = resolve_path(path);
     if (real.empty()) return rte::file_not_found;
@@ -119,6 +122,7 @@ int FileHandle::try_open(std::string_view path, Access access, Share share, int 
     if (lock_fd >= 0 && !take_share(lock_fd, access, share)) {
         ::close(lock_fd);
         ::close(fd);
+        refused_by_share_ = true;
         return rte::access_denied;
     }
     if (truncate && ::ftruncate(fd, 0) != 0) {

@@ -3,6 +3,8 @@
 // writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <span>
 
 #include "kit/testing/scripted_caller.hpp"
@@ -182,6 +184,23 @@ TEST(GrumboldVisit, AGrumboldDatNeverFreedEndsAfterAThousandAttemptsWithTheError
     EXPECT_EQ(watch.sleeps, 999);
     EXPECT_TRUE(caller.screen_contains("  ** ERROR!  Can't open GRUMBOLD.DAT file, man. **"));
     EXPECT_EQ(game.snapshot(), files);
+}
+
+// A GRUMBOLD.DAT that no node holds but that can never be opened (here a
+// directory of that name) is an error at once, not a thousand half-second
+// waits while the caller sees nothing.
+TEST(GrumboldVisit, AGrumboldDatThatCanNeverBeOpenedEndsAtOnceWithTheErrorLine) {
+    GrumboldGame game;
+    int record = game.add(make_player());
+    std::filesystem::create_directory(game.program_dir() + "GRUMBOLD.DAT");
+
+    ScriptedCaller caller(no_session());
+    caller.keys("h ");
+    WatchedClock watch(caller.clock());
+    EXPECT_EQ(game.visit(caller, record, [&] { plat::set_clock(&watch); }), plat::rte::access_denied);
+    plat::set_clock(&caller.clock());
+    EXPECT_EQ(watch.sleeps, 0);
+    EXPECT_TRUE(caller.screen_contains("  ** ERROR!  Can't open GRUMBOLD.DAT file, man. **"));
 }
 
 TEST(GrumboldVisit, WithoutParametersOnlyTheOperatorIsToldWhereItRuns) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 
+#include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/paths.hpp"
@@ -152,6 +153,29 @@ TEST(Sharing, DenyWriteAdmitsReadersButNotWriters) {
     writer_denier.close();
     ASSERT_EQ(writer.try_open(dir / "f.dat", Access::read_write, Share::deny_none), 0);
     EXPECT_EQ(writer_denier.try_open(dir / "f.dat", Access::read, Share::deny_write), rte::access_denied);
+}
+
+TEST(Sharing, OnlyAnOpenRefusedBySharingIsTriedAgain) {
+    TempDir dir;
+    dir.write("held.dat", "x");
+    std::filesystem::create_directory(dir / "dir.dat");
+    FileHandle holder;
+    ASSERT_EQ(holder.try_open(dir / "held.dat", Access::read_write, Share::exclusive), 0);
+    FakeClock clock({2026, 12, 11}, 0);
+    ScopedClock use(clock);
+    const OpenRetry retry{.attempts = 5, .delay_ms = 100, .only_denied = true};
+    RecordFile file(1);
+    const uint64_t start = clock.tick_ms();
+    // Refused by the holder's sharing: every attempt, 100 ms apart.
+    EXPECT_EQ(try_open_retried(file, dir / "held.dat", Access::read_write, Share::deny_none, retry),
+              rte::access_denied);
+    EXPECT_TRUE(file.refused_by_share());
+    EXPECT_EQ(clock.tick_ms() - start, 400u);
+    // Denied for good: no second attempt.
+    EXPECT_EQ(try_open_retried(file, dir / "dir.dat", Access::read_write, Share::deny_none, retry),
+              rte::access_denied);
+    EXPECT_FALSE(file.refused_by_share());
+    EXPECT_EQ(clock.tick_ms() - start, 400u);
 }
 
 TEST(Files, RenameDeleteAndWildcardSearch) {
