@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/error_report.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "platform/lock_file.hpp"
@@ -26,13 +27,16 @@ std::optional<std::string> read_config_bytes(std::string_view path) {
     return bytes;
 }
 
+CaveConfig decode_bytes(const std::string& data) {
+    const auto* first = reinterpret_cast<const uint8_t*>(data.data());
+    return decode_config(std::span<const uint8_t>(first, data.size()));
+}
+
 }  // namespace
 
 CaveConfig ReadConfigFile(std::string_view path) {
     std::optional<std::string> data = read_config_bytes(path);
-    if (!data) return {};
-    const auto* first = reinterpret_cast<const uint8_t*>(data->data());
-    return decode_config(std::span<const uint8_t>(first, data->size()));
+    return data ? decode_bytes(*data) : CaveConfig{};
 }
 
 void WriteConfigFile(std::string_view path, const CaveConfig& config) {
@@ -60,7 +64,15 @@ std::string config_path(std::string_view program_dir) { return std::string(progr
 
 CaveConfig LoadConfig(std::string_view path, bool must_exist) {
     plat::FileLock lock(path, must_exist);
-    return ReadConfigFile(path);
+    std::optional<std::string> data = read_config_bytes(path);
+    if (!data) return {};
+    // Cut short or written by something else: what it holds is read and
+    // the exit writes a whole record again; the log tells the sysop.
+    if (data->size() != kCaveConfigSize)
+        common::report_damaged_file(std::string(kConfigFile) + " is damaged: " + std::to_string(data->size()) +
+                                    " bytes, not " + std::to_string(kCaveConfigSize) +
+                                    ". Flags it lacks read as not played.");
+    return decode_bytes(*data);
 }
 
 void SaveConfig(std::string_view path, const CaveConfig& config) {

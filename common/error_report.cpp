@@ -124,6 +124,11 @@ std::string report_date() {
     return buf;
 }
 
+void report_damaged_file(const std::string& text) {
+    std::string date = "Date : " + report_date();
+    report({date, text}, {date, text});
+}
+
 void write_exit_report() {
     plat::ExitState& state = plat::exit_state();
     std::string date = "Date : " + report_date();

@@ -28,6 +28,10 @@ std::string exit_reason_text(int code);
 // the lines.
 void write_exit_report();
 
+// Tells of a damaged file that the program goes on without mending: the
+// date and the text on the local screen and appended to the log.
+void report_damaged_file(const std::string& text);
+
 // "YYYY-MM-DD hh:mm:ss" of the clock in use.
 std::string report_date();
 

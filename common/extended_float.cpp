@@ -1,5 +1,7 @@
 #include "common/extended_float.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +12,21 @@ namespace {
 constexpr int kBias = 16383;
 constexpr unsigned kMaxExponent = 0x7FFF;
 constexpr uint64_t kIntegerBit = uint64_t{1} << 63;
+// The exponent of double's smallest normal number and of its smallest step.
+constexpr int kDoubleMinExponent = -1022;
+constexpr int kDoubleStepExponent = -1074;
+
+// v / 2^drop rounded to nearest, ties to even (0 < drop < 64).
+uint64_t round_shift(uint64_t v, int drop) {
+    uint64_t q = v >> drop;
+    uint64_t rest = v & ((uint64_t{1} << drop) - 1);
+    uint64_t half = uint64_t{1} << (drop - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    return q;
+}
+
+// The same for drop >= 64: 1 only when v is more than half of 2^64.
+uint64_t round_away_64(uint64_t v, int drop) { return drop == 64 && v > kIntegerBit ? 1 : 0; }
 
 }  // namespace
 
@@ -27,11 +44,21 @@ double decode_extended(std::span<const uint8_t, kExtendedSize> bytes) {
     }
     if (significand == 0) return sign * 0.0;
     // Value = significand * 2^(e - bias - 63), denormals counting as e = 1;
-    // an unnormal (integer bit clear) is taken for what its bits say. The
-    // conversion to double rounds to nearest; the scaling is exact unless
-    // the result leaves double's normal range.
+    // an unnormal (integer bit clear) is taken for what its bits say.
     int e = exponent == 0 ? 1 : static_cast<int>(exponent);
-    return sign * std::ldexp(static_cast<double>(significand), e - kBias - 63);
+    int scale = e - kBias - 63;
+    int leading = 63 - std::countl_zero(significand);
+    if (leading + scale >= kDoubleMinExponent) {
+        // A normal double (or beyond): the conversion rounds to 53 bits
+        // once, and the scaling is exact or overflows to infinity.
+        return sign * std::ldexp(static_cast<double>(significand), scale);
+    }
+    // Below double's normal range the result keeps only the bits down to
+    // its smallest step, 2^-1074: round to those once, to nearest even, so
+    // that no second rounding follows in the scaling.
+    int drop = kDoubleStepExponent - scale;
+    if (drop > 0) significand = drop >= 64 ? round_away_64(significand, drop) : round_shift(significand, drop);
+    return sign * std::ldexp(static_cast<double>(significand), std::max(scale, kDoubleStepExponent));
 }
 
 void encode_extended(double value, std::span<uint8_t, kExtendedSize> out) {

@@ -60,6 +60,9 @@ std::string filter_name(std::string_view text, size_t max, std::string_view bad_
     for (char c : out)
         if (!is_control(c)) clean += c;
     if (clean.size() > max) clean.resize(max);
+    // A cut between a back-tick and its code leaves the back-tick without
+    // one: it goes like every other such back-tick.
+    if (!clean.empty() && clean.back() == '`') clean.pop_back();
     return clean;
 }
 

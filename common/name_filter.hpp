@@ -20,7 +20,8 @@ inline constexpr char kBadWordsFile[] = "BADWORDS.DAT";
 //    ";" comments and lines shorter than 2 characters after trimming are
 //    skipped) replaces its word with replace_word; a missing or unreadable
 //    file replaces nothing;
-// 5. the result is cut to max.
+// 5. the result is cut to max (a back-tick the cut parts from its code
+//    goes too).
 std::string filter_name(std::string_view text, size_t max,
                         std::string_view bad_words_path = kBadWordsFile);
 

@@ -2,6 +2,7 @@
 
 #include "kit/door_input.hpp"
 #include "kit/kit_state.hpp"
+#include "platform/halt.hpp"
 #include "platform/terminal.hpp"
 
 namespace kit {
@@ -261,6 +262,16 @@ void local_write_line(std::string_view text) {
 void local_report_line(std::string_view text) {
     local_write_line(text);
     if (!the_kit().mirror_on) plat::write_stdout(std::string(text) + "\n");
+}
+
+void local_report_fault(std::string_view program, std::string_view text) {
+    local_write_line(text);
+    if (!the_kit().mirror_on) plat::write_stderr_line(std::string(program) + ": " + std::string(text));
+}
+
+void local_report_run_error(std::string_view program) {
+    const plat::ExitState& state = plat::exit_state();
+    if (state.runtime_error) local_report_fault(program, "Runtime error " + std::to_string(state.exit_code));
 }
 
 void local_clear_screen() {

@@ -78,6 +78,13 @@ void local_write_line(std::string_view text = {});
 // standard output too while the console is not drawn on a terminal, so it
 // reaches a sysop who runs the program from a script or a log.
 void local_report_line(std::string_view text = {});
+// A fault the sysop must hear of (a damaged file, a run-time error): on
+// the local console, and on standard error while the console is not drawn
+// on a terminal, so a BBS's log keeps it, with the program's name before it.
+void local_report_fault(std::string_view program, std::string_view text);
+// The run-time error that is ending the program, if one is, as such a
+// fault: "Runtime error <code>".
+void local_report_run_error(std::string_view program);
 void local_clear_screen();
 void local_set_attr(uint8_t attr);
 uint8_t local_attr();

@@ -84,6 +84,12 @@ void decode_terminal_keys(std::string& pending, std::string_view bytes, std::deq
             ++i;
             continue;
         }
+        // A NUL (Ctrl-@) has no key of its own here: 0 starts a special
+        // key, so it would take the next key for a scan code.
+        if (b == 0) {
+            ++i;
+            continue;
+        }
         if (b < 0x80) {
             keys.push_back(b);
             ++i;
@@ -95,7 +101,8 @@ void decode_terminal_keys(std::string& pending, std::string_view bytes, std::deq
             return;
         }
         std::string cp = utf8_to_cp437(std::string_view(in).substr(i, len));
-        for (char c : cp) keys.push_back(static_cast<uint8_t>(c));
+        for (char c : cp)
+            if (c != 0) keys.push_back(static_cast<uint8_t>(c));
         i += len;
     }
 }

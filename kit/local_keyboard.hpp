@@ -30,7 +30,8 @@ public:
 };
 
 // Turns bytes from a terminal into PC keys: escape sequences of cursor and
-// function keys become 0 + scan code, DEL becomes BS, UTF-8 becomes CP437.
+// function keys become 0 + scan code, DEL becomes BS, UTF-8 becomes CP437,
+// and a NUL byte is dropped (0 is kept for the start of a special key).
 // A sequence cut at the end of `bytes` is kept in `pending` for the next
 // call; an ESC with nothing after it is the Escape key.
 void decode_terminal_keys(std::string& pending, std::string_view bytes, std::deque<uint8_t>& keys);

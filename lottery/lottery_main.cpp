@@ -32,6 +32,9 @@ int lottery_main(int argc, char** argv) {
     const std::vector<std::string>& args = kit::door_args();
     std::string first = args.size() > 1 ? args[1] : std::string();
     if (first == "/m" || first == "/M") MaintenanceRun(DrawRun{lot.program_dir, lot.host_dir});
+    // A visit that a run-time error ends says so (the draw has its own
+    // report).
+    plat::push_exit_handler([] { kit::local_report_run_error("lottery"); });
 
     kit::door_hooks().on_local_login = RefuseLocalMode;
     kit::door_start();

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 
+#include <optional>
+#include <string>
+
 #include "neighbour/primitives.hpp"
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
@@ -43,9 +46,20 @@ void OpenAlone(plat::RecordFile& file, std::string_view path) {
         OpenFailed(code);
 }
 
+// A file shorter than one record, yet not empty, was cut short: it starts
+// as new, and the sysop is told.
+void ReportCutFile(std::string_view path) {
+    std::optional<std::string> bytes = plat::read_file(path);
+    if (!bytes || bytes->empty() || bytes->size() >= kGrumboldDataSize) return;
+    std::string line = std::string(kDataFile) + " is damaged: " + std::to_string(bytes->size()) + " bytes, not " +
+                       std::to_string(kGrumboldDataSize) + ". Made anew: every caller may visit again today.";
+    kit::local_report_fault("grumbold", line);
+}
+
 }  // namespace
 
 bool TakeVisit(std::string_view path, int32_t record, int32_t today) {
+    ReportCutFile(path);
     plat::RecordFile file(kGrumboldDataSize);
     OpenAlone(file, path);
     GrumboldData data = GrumboldData::New(today);

@@ -56,8 +56,9 @@ void StartDay(GrumboldData& data, int32_t today);
 
 // The once-a-day rule in one exclusive read-modify-write of the file at
 // path (created when missing; a file shorter than one record counts as
-// missing): the daily reset, the caller's byte read and cleared, the record
-// written back, all before any other node may open the file. Returns true
+// missing, and one not empty is told as damaged): the daily reset, the
+// caller's byte read and cleared, the record written back, all before any
+// other node may open the file. Returns true
 // when the caller may visit today. Requires HasVisitFlag(record). An open
 // denied by another node is retried (kDataRetryMs, kDataOpenAttempts); any
 // other failure, or the last denial, shows the error line and ends the

@@ -2,6 +2,7 @@
 // the session, the exit routine, and the visit.
 #include <memory>
 
+#include "kit/door_output.hpp"
 #include "kit/door_session.hpp"
 #include "neighbour/grumbold.hpp"
 #include "neighbour/grumbold_state.hpp"
@@ -28,6 +29,7 @@ void ShowOperatorNote() {
 void ExitRoutine(GrumboldState& state) {
     kit::door_write_line();
     kit::door_write_line();
+    kit::local_report_run_error("grumbold");
     if (!state.player_read) return;
     state.player.set_online(0);
     WritePlayerRecord(state.file(kPlayerFile), state.record, state.player);

@@ -1,5 +1,6 @@
 // The daily allowances: the day key, the daily reset of "teamdraw.dat"
 // and loading the table for the visit.
+#include "common/error_report.hpp"
 #include "platform/files.hpp"
 #include "platform/lock_file.hpp"
 #include "team/team_files.hpp"
@@ -48,7 +49,11 @@ void DailyReset(KelvaneState& s) {
     // has already drawn on the new allowances.
     plat::FileLock lock(kDrawFile, false);
     s.day_key = key;
-    if (plat::file_exists(kDayFile) && draw_file_whole() && stored_day_key() == key) return;
+    const bool damaged = plat::file_exists(kDrawFile) && !draw_file_whole();
+    if (!damaged && plat::file_exists(kDayFile) && draw_file_whole() && stored_day_key() == key) return;
+    if (damaged)
+        common::report_damaged_file(std::string(kDrawFile) +
+                                    " is damaged: shorter than its table. Today's allowances are given anew.");
 
     plat::TextWriter day;
     day.create(kDayFile);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/error_report.hpp"
 #include "host/player_file.hpp"
 #include "platform/halt.hpp"
 #include "platform/lock_file.hpp"
@@ -34,6 +35,20 @@ std::vector<TeamBytes> read_team_file(const KelvaneState& s) {
 }
 
 namespace {
+
+// A team file of no whole number of records has been cut short or written
+// to by something else. It is told to the log and left as it is: a purge
+// or a delete would rewrite it from the records that could be read, and the
+// rest would be gone before the sysop could see it.
+bool team_file_damaged(const KelvaneState& s) {
+    std::string path = s.team_file();
+    if (!plat::file_exists(path)) return false;
+    std::optional<std::string> bytes = plat::read_file(path);
+    if (!bytes || bytes->size() % kTeamRecordSize == 0) return false;
+    common::report_damaged_file(std::string(kTeamFile) + " is damaged: " + std::to_string(bytes->size()) +
+                                " bytes, no whole number of team records. Left as it is.");
+    return true;
+}
 
 void purge_empty_team_file(const KelvaneState& s) {
     std::string path = s.team_file();
@@ -73,7 +88,7 @@ void write_team_record(const KelvaneState& s, int index, const TeamBytes& bytes)
 
 void PurgeEmptyTeamFile(const KelvaneState& s) {
     plat::FileLock lock(s.team_file(), false);
-    purge_empty_team_file(s);
+    if (!team_file_damaged(s)) purge_empty_team_file(s);
 }
 
 namespace {
@@ -103,7 +118,7 @@ void purge_empty_teams(const KelvaneState& s) {
 
 void PurgeEmptyTeams(const KelvaneState& s) {
     plat::FileLock lock(s.team_file(), false);
-    purge_empty_teams(s);
+    if (!team_file_damaged(s)) purge_empty_teams(s);
 }
 
 void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
@@ -123,8 +138,10 @@ void FindCallerTeam(KelvaneState& s, const std::string& info_line1) {
     // hold of the lock, so the number found is the team's number in the
     // file as it stays.
     plat::FileLock lock(s.team_file(), false);
-    purge_empty_team_file(s);
-    purge_empty_teams(s);
+    if (!team_file_damaged(s)) {
+        purge_empty_team_file(s);
+        purge_empty_teams(s);
+    }
     std::vector<TeamBytes> records = read_team_file(s);
     for (size_t i = 0; i < records.size(); ++i) {
         if (records[i][team_offset::members + s.p] == 0) continue;

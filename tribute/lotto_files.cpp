@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/day_counter.hpp"
+#include "kit/door_output.hpp"
 #include "platform/files.hpp"
 #include "platform/halt.hpp"
 #include "tribute/lotto_rules.hpp"
@@ -60,6 +61,12 @@ void DailyReset(RunelotState& run) {
 void LoadFlags(RunelotState& run) {
     std::optional<std::string> bytes = plat::read_file(flags_path(run.program_dir));
     if (!bytes) plat::run_error(plat::rte::file_not_found);
+    // Cut short or written by something else: what it holds is read, and
+    // each caller writes his own byte only, so nothing more is lost.
+    if (bytes->size() != run.flags.size())
+        kit::local_report_fault("runelot", std::string(kFlagsFile) + " is damaged: " + std::to_string(bytes->size()) +
+                                               " bytes, not " + std::to_string(run.flags.size()) +
+                                               ". Flags it lacks read as not played.");
     run.flags.fill(0);
     size_t n = std::min(bytes->size(), run.flags.size());
     for (size_t i = 0; i < n; ++i) run.flags[i] = static_cast<uint8_t>((*bytes)[i]);

@@ -34,7 +34,8 @@ bool FlagsFileOpens(const RunelotState& run);
 // and runelot.dat rewritten with today's day.
 void DailyReset(RunelotState& run);
 
-// Reads the flags. Bytes missing from a short file read as "not played".
+// Reads the flags. Bytes missing from a short file read as "not played";
+// a file of another length than 150 is told as damaged.
 void LoadFlags(RunelotState& run);
 
 // Writes the caller's own flag byte (and nothing else of the file), so two

@@ -120,7 +120,7 @@ TEST_F(CaveVisit, DatesWithOneStampShareADay) {
     EXPECT_EQ(game.config().host_path, game.dir.path() + "/");
 }
 
-TEST_F(CaveVisit, ATruncatedDataFileKeepsWhatItHoldsAndIsWrittenWhole) {
+TEST_F(CaveVisit, ATruncatedDataFileIsReportedKeepsWhatItHoldsAndIsWrittenWhole) {
     game.dir.write("orvatime.dat", day_stamp({2026, 12, 11}) + "\r\n");  // today: no reset
     CaveConfig played;
     played.played[1] = 1;
@@ -130,6 +130,7 @@ TEST_F(CaveVisit, ATruncatedDataFileKeepsWhatItHoldsAndIsWrittenWhole) {
     game.caller.keys("x");
     game.run_visit();
     EXPECT_TRUE(game.caller.screen_contains("looks darker than it usually does."));
+    EXPECT_NE(game.dir.read("ERROR.LOG").find("orvtime.dat is damaged: 300 bytes, not 406."), std::string::npos);
 
     game.dir.write("door/orvtime.dat", std::string(reinterpret_cast<const char*>(bytes.data()), 200));
     game.caller.keys("YY10\r500\rx");

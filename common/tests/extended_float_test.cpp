@@ -82,3 +82,17 @@ TEST(ExtendedFloat, DecodesWhatDoubleCannotHoldSanely) {
     // An unnormal: integer bit clear, 0.5 * 2^1 = 1.
     EXPECT_EQ(decode(make(kOne >> 1, 0x4000)), 1.0);
 }
+
+TEST(ExtendedFloat, ResultBelowDoublesNormalRangeIsRoundedOnce) {
+    const double step = std::numeric_limits<double>::denorm_min();
+    // Just above half the smallest step: the nearest double is that step.
+    // Rounded to 53 bits first, it became exactly half, which then rounded
+    // to zero.
+    EXPECT_EQ(decode(make(kOne | 0x400, 0x3FFF - 1074 - 1)), step);
+    // Exactly half: ties go to even, zero; one and a half steps go to two.
+    EXPECT_EQ(decode(make(kOne, 0x3FFF - 1074 - 1)), 0.0);
+    EXPECT_EQ(decode(make(kOne | (kOne >> 1), 0x3FFF - 1074)), 2 * step);
+    // 2^-1023 + 2^-1074 * (1/2 + tiny): above the half step, rounds up.
+    EXPECT_EQ(decode(make(kOne | (uint64_t{1} << 11) | 1, 0x3FFF - 1023)),
+              std::ldexp(1.0, -1023) + step);
+}

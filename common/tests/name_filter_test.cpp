@@ -28,6 +28,14 @@ TEST(FilterName, KeepsPermittedCodesAndDropsControlBytesWithoutABadWordsFile) {
     EXPECT_EQ(filter_name("abcdef", 3, none), "abc");
 }
 
+TEST(FilterName, CutBetweenBackTickAndCodeLeavesNoLoneBackTick) {
+    TempDir dir;
+    std::string none = dir / "BADWORDS.DAT";
+    EXPECT_EQ(filter_name("Bob`1", 4, none), "Bob");
+    EXPECT_EQ(filter_name("Bob`1", 5, none), "Bob`1");
+    EXPECT_EQ(filter_name(filter_name("ab``1", 3, none), 3, none), "ab");
+}
+
 TEST(FilterName, ReplacesBadWordsFromTheFile) {
     TempDir dir;
     dir.write("badwords.dat",

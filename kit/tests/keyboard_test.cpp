@@ -34,6 +34,11 @@ TEST(TerminalKeys, SpecialKeysBecomeZeroAndScanCode) {
     for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << testing::PrintToString(std::string(c.bytes));
 }
 
+TEST(TerminalKeys, NulByteIsNotTakenForTheStartOfASpecialKey) {
+    EXPECT_EQ(decode(std::string("a\0b\0\0\x1b[A", 8)), std::string("ab\0H", 4));
+    EXPECT_EQ(decode("\xc0\x80x"), "x");  // NUL in overlong UTF-8
+}
+
 TEST(TerminalKeys, SequenceCutBetweenReadsWaitsForItsRest) {
     std::string pending;
     std::deque<uint8_t> keys;

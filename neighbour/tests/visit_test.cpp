@@ -59,7 +59,7 @@ TEST(GrumboldVisit, TwoStartsOnOneDayGiveOneVisitAndTakeOneFight) {
     EXPECT_EQ(game.player(record).bytes, after_visit(me, -1).bytes);
 }
 
-TEST(GrumboldVisit, AMissingOrCutOffGrumboldDatStartsAsNewWithTheCallersVisitTaken) {
+TEST(GrumboldVisit, AMissingOrCutOffGrumboldDatStartsAsNewWithTheCallersVisitTakenAndACutOneIsTold) {
     for (size_t length : {size_t{0}, size_t{1}, size_t{100}, size_t{1321}, size_t{99999}}) {
         GrumboldGame game;
         game.day(9);
@@ -68,7 +68,14 @@ TEST(GrumboldVisit, AMissingOrCutOffGrumboldDatStartsAsNewWithTheCallersVisitTak
         if (length != 99999) game.dir.write("doors/grumbold/GRUMBOLD.DAT", std::string(length, '\0'));
         ScriptedCaller caller(no_session());
         caller.keys("h ");
+        testing::internal::CaptureStderr();
         EXPECT_EQ(game.visit(caller, record), 0) << length;
+        const std::string told = testing::internal::GetCapturedStderr();
+        // A file cut short is told of; a missing or empty one is not.
+        EXPECT_EQ(told.find("GRUMBOLD.DAT is damaged: " + std::to_string(length) + " bytes, not 1322.") !=
+                      std::string::npos,
+                  length > 0 && length < 1322)
+            << length << ": " << told;
         GrumboldData expected = GrumboldData::New(9);
         expected.set_may_visit(record, false);
         EXPECT_EQ(game.dir.read("doors/grumbold/GRUMBOLD.DAT"),

@@ -272,3 +272,46 @@ TEST(KelvaneFiles, DamagedTeamAndNoticeFilesAreSurvived) {
     EXPECT_EQ(MoveTreasury(s, kUpdateDeposit, 5), 5);
     EXPECT_EQ(game.teams()[0].treasury, 15);
 }
+
+TEST(KelvaneFiles, DamagedTeamFileIsReportedAndNeverRewrittenFromWhatCouldBeRead) {
+    struct {
+        const char* what;
+        size_t keep;       // bytes kept of one team with members and one without
+        std::string tail;  // and written after them
+        bool whole_teams;
+    } cases[] = {
+        {"a record cut short after the teams", 2 * kTeamRecordSize, std::string(100, '\x01'), true},
+        {"nothing but a cut record", 200, "", false},
+    };
+    for (const auto& c : cases) {
+        Game game;
+        game.players({{"Ann"}, {"Bob"}});
+        game.teams({make_team("Crew", {0, 1}, 0, 10), make_team("Gone", {})});
+        std::string file = game.dir.read("prog/teamfile.dat").substr(0, c.keep) + c.tail;
+        game.dir.write("prog/teamfile.dat", file);
+
+        KelvaneState s = game.state(1, 0);
+        EXPECT_EQ(s.on_team, c.whole_teams) << c.what;
+        PurgeEmptyTeams(s);
+        PurgeEmptyTeamFile(s);
+        // Neither the empty team purged nor the file deleted: it is as it was.
+        EXPECT_EQ(game.dir.read("prog/teamfile.dat"), file) << c.what;
+        EXPECT_NE(game.dir.read("ERROR.LOG").find("teamfile.dat is damaged: " + std::to_string(file.size()) + " bytes"),
+                  std::string::npos)
+            << c.what;
+    }
+}
+
+TEST(KelvaneFiles, DamagedAllowanceTableIsReportedAndGivenAnew) {
+    Game game;
+    game.players({{"Ann", 3}});
+    plat::FakeClock clock({2026, 12, 11, 5}, 0);
+    plat::ScopedClock use(clock);
+    game.state(1, 0);
+    game.dir.write("teamdraw.dat", game.dir.read("teamdraw.dat").substr(0, 500));
+
+    KelvaneState s = game.state(1, 0);
+    EXPECT_EQ(game.dir.read("teamdraw.dat").size(), kDrawTableSize);
+    EXPECT_EQ(s.draw.withdraw_left[0], 1000);
+    EXPECT_NE(game.dir.read("ERROR.LOG").find("teamdraw.dat is damaged"), std::string::npos);
+}
