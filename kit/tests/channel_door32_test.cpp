@@ -88,6 +88,7 @@ TEST_F(Door32Test, StoppingAWorkerStuckInTheLibraryIsBoundedInTime) {
         plat::sleep_ms(5);
     }
     ASSERT_FALSE(ch->can_send(static_cast<int>(chunk.size())));  // the writer is stuck in DoorWrite
+    plat::sleep_ms(100);  // and has settled into the blocking call
 
     const auto start = peer::Clock::now();
     ch->release(false);

@@ -106,6 +106,10 @@ TEST(LockFile, TwoProcessesCountingUnderOneLockLoseNoIncrement) {
             int n = plat::val_or(*plat::read_file(counter), -1000000);
             plat::rewrite_file(counter, std::to_string(n + 1));
             unlock_file(counter);
+            // Takers poll: without a pause the one that just let go takes
+            // the lock again at once, and on a loaded machine the other can
+            // wait out its ten seconds and give up.
+            ::usleep(1000);
         }
     };
     pid_t child = ::fork();
@@ -121,6 +125,6 @@ TEST(LockFile, TwoProcessesCountingUnderOneLockLoseNoIncrement) {
     count();
     int status = 0;
     ::waitpid(child, &status, 0);
-    EXPECT_EQ(status, 0);
+    ASSERT_EQ(status, 0) << "the child gave up on the lock";
     EXPECT_EQ(dir.read("counter.dat"), std::to_string(2 * kRounds));
 }
