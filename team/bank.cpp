@@ -25,9 +25,7 @@ void amount_screen_head(const host::PlayerRecord& me, std::string_view rule_star
 }
 
 void not_proper() {
-    kit::door_write_line();
-    common::write_line_codes("`2  That's not a proper amount, you fool!");
-    common::more_prompt();
+    say_and_pause("`2  That's not a proper amount, you fool!");
 }
 
 void bank_deposit(host::PlayerRecord& me) {

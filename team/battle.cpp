@@ -267,9 +267,7 @@ std::optional<TeamRecord> ChooseEnemyTeam(const KelvaneState& s,
 
 void TeamBattle(KelvaneState& s) {
     if (!s.on_team) {
-        kit::door_write_line();
-        common::write_line_codes("  `2Join a Team First!");
-        common::more_prompt();
+        say_and_pause("  `2Join a Team First!");
         return;
     }
     kit::door_clear_screen();
@@ -291,15 +289,11 @@ void TeamBattle(KelvaneState& s) {
     RefreshPlayers(s);
     std::optional<TeamRecord> enemy = ChooseEnemyTeam(s, [&](const TeamRecord& team) {
         if (team.name == s.team.name) {
-            kit::door_write_line();
-            common::write_line_codes("  `2You can't attack yourself!");
-            common::more_prompt();
+            say_and_pause("  `2You can't attack yourself!");
             return true;
         }
         if (next_eligible(s, team, Flags{}, -1, false) < 0) {
-            kit::door_write_line();
-            common::write_line_codes("  `2Everyone on that team is dead or hiding (online now)!");
-            common::more_prompt();
+            say_and_pause("  `2Everyone on that team is dead or hiding (online now)!");
             return true;
         }
         kit::door_write_line();

@@ -29,9 +29,7 @@ void ChangePassword(KelvaneState& s) {
     kit::door_write_line();
     common::write_codes("  `2Please enter the current password:`% ");
     if (!same_password(printable(read_line()), s.team.password)) {
-        kit::door_write_line();
-        common::write_line_codes("`2  Sorry, wrong password!");
-        common::more_prompt();
+        say_and_pause("`2  Sorry, wrong password!");
         return;
     }
     kit::door_write_line();

@@ -47,9 +47,7 @@ void say_name_taken(const std::string& name) {
 }
 
 void say_no_room() {
-    kit::door_write_line();
-    common::write_line_codes("  `2There is no room for another team!");
-    common::more_prompt();
+    say_and_pause("  `2There is no room for another team!");
 }
 
 struct NameAndPassword {
@@ -131,9 +129,7 @@ void CreateTeam(KelvaneState& s) {
     common::write_codes("`2Costs to start a team are `%50,000 `$gold`2, for the house. [`5N`2]:`% ");
     if (!answered_yes()) return;
     if (s.caller().gold() < kFoundingCost) {
-        kit::door_write_line();
-        common::write_line_codes("  `2You don't have enough gold!");
-        common::more_prompt();
+        say_and_pause("  `2You don't have enough gold!");
         return;
     }
     for (;;) {

@@ -93,9 +93,7 @@ void show_ranking(const KelvaneState& s, const std::vector<TeamRecord>& teams) {
 
 void DisplayTeams(KelvaneState& s) {
     if (!plat::file_exists(s.team_file())) {
-        kit::door_write_line();
-        common::write_line_codes("  `2  No teams exist!");
-        common::more_prompt();
+        say_and_pause("  `2  No teams exist!");
         return;
     }
     kit::door_write_line();

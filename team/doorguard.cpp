@@ -144,9 +144,7 @@ void train(KelvaneState& s, const Training& kind) {
     common::write_codes("`2How many hours of training will you submit him to? (`$" + most + "`0 max`2)`% ");
     int32_t hours = read_amount();
     if (afford < hours) {
-        kit::door_write_line();
-        common::write_line_codes("  `2You can't afford it!");
-        common::more_prompt();
+        say_and_pause("  `2You can't afford it!");
     } else if (hours > kind.hours_max) {
         kit::door_write_line();
         common::write_line_codes("  `2Your dragon can't withstand that much training");
@@ -171,9 +169,7 @@ void train(KelvaneState& s, const Training& kind) {
 
 void DoorguardTraining(KelvaneState& s) {
     if (!s.on_team) {
-        kit::door_write_line();
-        common::write_line_codes("  `2Join a Team First!");
-        common::more_prompt();
+        say_and_pause("  `2Join a Team First!");
         return;
     }
     if (s.team.guard_strength == 0 && !buy_dragon(s)) return;
@@ -182,9 +178,7 @@ void DoorguardTraining(KelvaneState& s) {
         // Nothing the module writes ever makes the party points other than a
         // multiple of 5, so this refusal is only seen with points set by hand.
         if (s.draw.party_points[s.p] % 5 != 0) {
-            kit::door_write_line();
-            common::write_line_codes("`2  Sorry, you've already trained it enough today!");
-            common::more_prompt();
+            say_and_pause("`2  Sorry, you've already trained it enough today!");
             return;
         }
         kit::door_write_line();

@@ -28,9 +28,7 @@ void choose_attack(const Fighter& own, const Fighter& enemy, std::string_view ru
         kit::door_write_line();
         common::write_codes("  `2Your Choice, `0" + own.name + "`2? `2[`0A`2]`% ");
         if (echoed_key() != 'R') return;
-        kit::door_write_line();
-        common::write_line_codes(run_text);
-        common::more_prompt();
+        say_and_pause(run_text);
         kit::door_write_line();
         kit::door_write_line();
     }

@@ -388,9 +388,7 @@ void HouseInvasion(KelvaneState& s) {
     }
     std::optional<TeamRecord> house = ChooseEnemyTeam(s, [&](const TeamRecord& team) {
         if (team.name != s.team.name) return false;
-        kit::door_write_line();
-        common::write_line_codes("  `2You can't invade your own home, you nincompoop!");
-        common::more_prompt();
+        say_and_pause("  `2You can't invade your own home, you nincompoop!");
         return true;
     });
     if (!house) return;

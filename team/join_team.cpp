@@ -16,9 +16,7 @@ namespace {
 enum class Joined { done, wrong_password, gone };
 
 void say_no_teams() {
-    kit::door_write_line();
-    common::write_line_codes("  `2  No teams exist!");
-    common::more_prompt();
+    say_and_pause("  `2  No teams exist!");
 }
 
 // The list loop: the number of the team chosen (from 1), or nothing when

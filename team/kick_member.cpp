@@ -42,9 +42,7 @@ void KickOffTeam(KelvaneState& s) {
         }
         uint8_t victim = listed[static_cast<size_t>(*number - 1)];
         if (victim == s.p) {
-            kit::door_write_line();
-            common::write_line_codes("  `2You can't \"kill off\" yourself!  Just quit the team!");
-            common::more_prompt();
+            say_and_pause("  `2You can't \"kill off\" yourself!  Just quit the team!");
             return;
         }
         kit::door_write_line();

@@ -180,9 +180,7 @@ void party_at_home(host::PlayerRecord& me) {
 
 void Partying(KelvaneState& s) {
     if (!s.on_team) {
-        kit::door_write_line();
-        common::write_line_codes("`2  You're not _on_ a team!");
-        common::more_prompt();
+        say_and_pause("`2  You're not _on_ a team!");
         return;
     }
     host::PlayerRecord& me = s.caller();
@@ -202,9 +200,7 @@ void Partying(KelvaneState& s) {
         char key = echoed_key();
         if (key == 'S') return;
         if (points < kFullPartyPoints) {
-            kit::door_write_line();
-            common::write_line_codes("`2  You've had enough for today!");
-            common::more_prompt();
+            say_and_pause("`2  You've had enough for today!");
             return;
         }
         if (key != 'H' && key != 'G' && key != 'T') continue;

@@ -16,9 +16,7 @@ namespace {
 constexpr int64_t kRevivePerLevel = 100000;
 
 void alive(const host::PlayerRecord& mate) {
-    kit::door_write_line();
-    common::write_line_codes(std::string("  `2") + (mate.sex() == host::kSexFemale ? "She" : "He") + "'s alive!");
-    common::more_prompt();
+    say_and_pause(std::string("  `2") + (mate.sex() == host::kSexFemale ? "She" : "He") + "'s alive!");
 }
 
 // Under the player file's lock, with the mate's record as the file holds

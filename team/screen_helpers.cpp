@@ -47,16 +47,18 @@ int32_t read_amount() {
     return v.ok && v.value >= 1 ? v.value : 0;
 }
 
-void not_on_team() {
+void say_and_pause(std::string_view line) {
     kit::door_write_line();
-    common::write_line_codes("  `2You're not _on_ a team!");
+    common::write_line_codes(line);
     common::more_prompt();
 }
 
+void not_on_team() {
+    say_and_pause("  `2You're not _on_ a team!");
+}
+
 void already_on_team() {
-    kit::door_write_line();
-    common::write_line_codes("  `2You're already _on_ a team!");
-    common::more_prompt();
+    say_and_pause("  `2You're already _on_ a team!");
 }
 
 bool leads_team(const KelvaneState& s) {
@@ -65,9 +67,7 @@ bool leads_team(const KelvaneState& s) {
         return false;
     }
     if (s.is_leader) return true;
-    kit::door_write_line();
-    common::write_line_codes("  `2You're not the leader of this team!");
-    common::more_prompt();
+    say_and_pause("  `2You're not the leader of this team!");
     return false;
 }
 

@@ -118,6 +118,8 @@ char upper_key(char key);
 // An amount typed by the caller (at most 255 characters): a decimal whole
 // number; anything below 1 or not a number counts as 0.
 int32_t read_amount();
+// A blank line, line and the more prompt: how a screen says why it stops.
+void say_and_pause(std::string_view line);
 // A blank line, "  `2You're not _on_ a team!" and the more prompt.
 void not_on_team();
 // A blank line, "  `2You're already _on_ a team!" and the more prompt.

@@ -30,9 +30,7 @@ void ShowStats(const host::PlayerRecord& player, std::string_view team_name) {
     stats_row("     `2Won Game  : `%", player.wins(), "               `2Kills: `%", player.kills());
     kit::door_write_line();
     common::write_line_codes("          `2Armor: `%" + player.armor_name() + "    `2Weapon : `%" + player.weapon_name());
-    kit::door_write_line();
-    common::write_line_codes("                         `0On Team: `$" + std::string(team_name));
-    common::more_prompt();
+    say_and_pause("                         `0On Team: `$" + std::string(team_name));
 }
 
 void ViewOwnStats(KelvaneState& s) {

@@ -110,9 +110,7 @@ void TeamTreasury(KelvaneState& s) {
         switch (key) {
             case 'R':
             case 'Q':
-                kit::door_write_line();
-                common::write_line_codes("  `2You close the safe, and leave the house.");
-                common::more_prompt();
+                say_and_pause("  `2You close the safe, and leave the house.");
                 return;
             case 'D': deposit(s); break;
             case 'W': withdraw(s); break;
