@@ -120,8 +120,14 @@ class Grumbold(unittest.TestCase):
         self.enter(chase, "k", "c", "y")
         self.pause(chase, 3)
         chase.wait_for("HAVING FUN AT GRUMBOLD'S")
-        chase.wait_for("Time: 29", timeout=5)  # the counter ticks on its own
-        chase.send("q")
+        # The counter ticks on its own; so does Grumbold, who catches a
+        # caller who started within two steps of him before "Time: 29".
+        end = time.monotonic() + 5
+        while not any(text in chase.text() for text in ("Time: 29", "YOU ARE DEFEATED.")):
+            self.assertLess(time.monotonic(), end, chase.text())
+            chase.pump(0.05)
+        if "Time: 29" in chase.text():
+            chase.send("q")
         self.pause(chase)
         self.assertEqual(chase.exit_code(), 0)
 
